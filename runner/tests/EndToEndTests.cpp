@@ -449,9 +449,10 @@ TEST_F(EndToEnd, AgentSession) {
 // A task's session starts in a new worktree with the task's images fetched from the factory: the agent is
 // handed the local copies, and its prompt links them instead of the factory's address.
 TEST_F(EndToEnd, TaskImagesReachTheAgent) {
-    // The runner's own probes call codex too, with nothing to read (its version, its plan usage).
+    // The runner's own probes call codex too, with nothing to read (its version, its plan usage). Its input
+    // prompt shows it is ready for the task's words.
     stand_in("codex", R"([ "$1" = app-server ] && exit 1
-echo up
+echo '› '
 IFS= read -r words || exit 0
 printf '%s' "$words" > "$HOME/words.part"
 mv "$HOME/words.part" "$HOME/words"

@@ -46,6 +46,7 @@ std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& fact
 
 std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& facts, bool (*pressure)()) {
     using Wire::EndCause;
+    if (facts.unopened) return {EndCause::unknown, "failed to open: " + *facts.unopened};
     if (facts.killed) return {EndCause::killed, std::nullopt};
     if (facts.server_gone) return {EndCause::tmuxLost, "the runner's tmux server is no longer running"};
     std::vector<std::string> lowered;

@@ -21,6 +21,8 @@ struct Facts {
     bool killed = false;
     bool vanished = false;
     bool server_gone = false;
+    // Why the runner ended a session whose agent never got going.
+    std::optional<std::string> unopened = std::nullopt;
 };
 
 std::pair<Wire::EndCause, std::optional<std::string>> classify(const Facts& facts);

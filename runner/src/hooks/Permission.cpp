@@ -5,6 +5,7 @@
 
 #include <TarvoKit/Wire/Strict/JSONText.h>
 
+#include <algorithm>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <utility>
@@ -167,6 +168,25 @@ std::vector<wire::PromptOption> menu_options(const std::vector<std::string>& lin
     }
     if (!refuses) options.push_back(refusal());
     return options;
+}
+
+bool shows_menu(const std::vector<std::string>& lines) {
+    const auto options = menu_options(lines);
+    return std::any_of(options.begin(), options.end(), [](const auto& option) { return option.key != "Escape"; });
+}
+
+bool shows_input_prompt(std::string_view agent, const std::vector<std::string>& lines) {
+    std::vector<std::string_view> marks;
+    if (agent == "claude") marks = {">"};
+    if (agent == "codex") marks = {"\u203a", "\u258c"};
+    const auto is_prompt_line = [&](std::string_view line) {
+        std::string_view rest = text::trim_space(line);
+        if (rest.starts_with("\u2502")) rest = text::trim_space_start(rest.substr(3));
+        return std::any_of(marks.begin(), marks.end(), [rest](std::string_view mark) {
+            return rest.starts_with(mark) && (rest.size() == mark.size() || rest[mark.size()] == ' ');
+        });
+    };
+    return std::any_of(lines.begin(), lines.end(), is_prompt_line) && !shows_menu(lines);
 }
 
 }  // namespace hooks

@@ -6,6 +6,7 @@
 #include <boost/json/value.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hooks {
@@ -17,5 +18,10 @@ std::optional<boost::json::value> permission(const boost::json::value& payload);
 std::optional<boost::json::value> pending_question(const boost::json::value& payload);
 // The numbered options of the newest menu on the screen, and always a way to refuse.
 std::vector<wire::PromptOption> menu_options(const std::vector<std::string>& lines);
+// Whether the screen shows a menu that offers more than a way out.
+bool shows_menu(const std::vector<std::string>& lines);
+// Whether an agent's screen shows its own input prompt, waiting for typed words, and no menu: Claude Code's
+// "> " line (also inside its box), Codex's "› " or "▌ " composer line. Never for another agent.
+bool shows_input_prompt(std::string_view agent, const std::vector<std::string>& lines);
 
 }  // namespace hooks

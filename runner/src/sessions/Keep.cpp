@@ -6,19 +6,9 @@
 #include "runtime/Blocking.h"
 #include "sessions/Kept.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
 
 namespace sessions {
-
-namespace {
-
-bool shows_menu(const std::vector<std::string>& screen) {
-    const auto options = hooks::menu_options(screen);
-    return std::any_of(options.begin(), options.end(), [](const auto& option) { return option.key != "Escape"; });
-}
-
-}  // namespace
 
 void Sessions::keep(const wire::Uuid& id) const {
     std::lock_guard writing(m_state->keep_mutex);
@@ -65,7 +55,7 @@ void Sessions::restore(const wire::Uuid& id) const {
         agent = found->second.agent;
     }
     const bool asks = kept->prompt || (kept->activity && kept->activity->question);
-    const bool showing = asks && shows_menu(screen_lines(id, kMenuLines));
+    const bool showing = asks && hooks::shows_menu(screen_lines(id, kMenuLines));
     if (kept->activity) {
         if (!showing) kept->activity->question.reset();
         std::lock_guard lock(m_state->table_mutex);

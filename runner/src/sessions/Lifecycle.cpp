@@ -90,30 +90,44 @@ void report_end(Sessions::State& state, Wire::SessionEnd record) {
     state.outbox->emit(wire::message::SessionEnded{std::move(record)});
 }
 
-void Sessions::kill(const wire::Uuid& id) const {
+namespace {
+
+// Ends a session by the runner's own hand: killed as asked, or as one that never got going.
+void end_by_runner(const Sessions& sessions, const wire::Uuid& id, std::optional<std::string> unopened) {
+    auto& state = *sessions.state();
     std::string name;
     {
-        std::lock_guard lock(m_state->table_mutex);
-        const auto found = m_state->table.find(id);
-        if (found == m_state->table.end()) return;
+        std::lock_guard lock(state.table_mutex);
+        const auto found = state.table.find(id);
+        if (found == state.table.end()) return;
         name = found->second.name;
     }
     {
-        std::lock_guard lock(m_state->killing_mutex);
-        m_state->killing.insert(id);
+        std::lock_guard lock(state.killing_mutex);
+        state.killing.insert(id);
     }
     // From the kill to the end of its control client in `end`, no other client attaches.
-    const auto changing = m_state->tmux->changing();
-    auto lines = m_state->tmux->last_lines(name, 30);
-    auto killed = m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
+    const auto changing = state.tmux->changing();
+    auto lines = state.tmux->last_lines(name, 30);
+    auto killed = state.tmux->run(tmux::Command("kill-session").args({"-t", name}));
     if (!killed) {
         spdlog::warn("could not end {}: {}", name, killed.error().chain());
         // A failed kill is still an answer the factory waits for.
-        m_state->outbox->emit(wire::message::SessionError{id.text(), "could not end the session: " + killed.error().chain()});
+        state.outbox->emit(wire::message::SessionError{id.text(), "could not end the session: " + killed.error().chain()});
         return;
     }
-    const ends::Facts facts{std::nullopt, std::nullopt, std::nullopt, lines, true, false, false};
-    end(id, name, facts, lines);
+    ends::Facts facts{std::nullopt, std::nullopt, std::nullopt, lines, !unopened, false, false};
+    facts.unopened = std::move(unopened);
+    sessions.end(id, name, facts, lines);
+}
+
+}  // namespace
+
+void Sessions::kill(const wire::Uuid& id) const { end_by_runner(*this, id, std::nullopt); }
+
+void Sessions::fail_to_open(const wire::Uuid& id, const std::string& why) const {
+    spdlog::warn("session {}: {}; ended it as failed to open", id.text(), why);
+    end_by_runner(*this, id, why);
 }
 
 void Sessions::expire_fallback(const wire::Uuid& id) const {
@@ -175,7 +189,7 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
         }
     }
     keep(id);
-    if (fallback.prompt) spawn("handing the agent its prompt", hand_prompt(id, false));
+    if (fallback.prompt) spawn("handing the agent its prompt", hand_prompt(id));
     spdlog::info("session {}: its resumed conversation exited with status {}; started afresh with the full prompt",
                  id.text(), status);
     return true;

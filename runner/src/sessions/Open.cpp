@@ -1,6 +1,7 @@
 // Opening a session: the agent and folder checked, ports claimed, the secrets and prompt files written,
 // the tmux session created with its environment and options in one tmux command, its record written,
-// then attached and its agent let go. The task's words reach the agent through its terminal afterwards.
+// then attached and its agent let go. The task's words reach a built-in agent through its terminal
+// afterwards, and an agent of the person's own on its command line as it starts.
 #include "sessions/Sessions.h"
 
 #include "agent_config/AgentConfig.h"
@@ -136,7 +137,8 @@ struct Opening {
     Pairs options;
     Pairs env;
     bool secrets_written = false;
-    bool prompt_in_file = false;
+    // How the words in the prompt file reach the agent; nothing when no file was written.
+    agents::WordsBy words = agents::WordsBy::nothing;
 };
 
 // The tmux session's name, size, folder and the runner's own variables and options. tmux expands the name
@@ -194,16 +196,28 @@ errors::Status write_secrets(Opening& opening, Claims& claims) {
     return {};
 }
 
-// A prompt is the task's own words: it waits in a private file until the agent is ready, then reaches it
-// through its terminal, never on a command line that other users can read in the process list. A resumed
-// conversation's words go the same way.
+// The words as the agent takes them: plain text for a paste, as they came for a command line.
+std::string words_for(agents::WordsBy by, const std::string& words) {
+    return by == agents::WordsBy::paste ? pasteable(words) : words;
+}
+
+// A prompt is the task's own words: it waits in a private file. A built-in agent gets it through its terminal
+// once it is ready, never on a command line that other users can read in the process list; a resumed
+// conversation's words go the same way. An agent of the person's own reads it from the file onto its own
+// command line as it starts, as its prompt mode says, since only the built-in agents are known to take a
+// paste as text.
 errors::Status write_prompt(Opening& opening, Claims& claims) {
     const OpenRequest& request = opening.request;
-    const std::optional<std::string>& words = opening.conversation ? request.resume_from->prompt : request.prompt;
-    opening.prompt_in_file = words && opening.agent.takes_prompt() && !text::is_blank(*words);
-    if (!opening.prompt_in_file) return {};
+    const std::optional<std::string>& given = opening.conversation ? request.resume_from->prompt : request.prompt;
+    const auto by = agents::words_by(opening.agent);
+    if (!given || by == agents::WordsBy::nothing) return {};
+    const std::string words = words_for(by, *given);
+    if (text::is_blank(words)) return {};
     claims.prompt_file();
-    if (auto written = prompt_file(request.id, *words); !written) return written.error();
+    auto written = prompt_file(request.id, words);
+    if (!written) return written.error();
+    opening.words = by;
+    if (by == agents::WordsBy::command_line) opening.create.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
     return {};
 }
 
@@ -219,8 +233,10 @@ std::pair<std::vector<std::string>, std::optional<Fallback>> agent_command(const
     extra.insert(extra.end(), std::make_move_iterator(opening.connectors.args.begin()),
                  std::make_move_iterator(opening.connectors.args.end()));
     const auto shell = agents::login_shell();
-    auto fresh = agents::argv(shell, agent, agents::resume_of(request.resume), extra, request.model,
-                              request.unattended, request.images);
+    const auto builder =
+        opening.words == agents::WordsBy::command_line ? agents::argv_with_prompt_file : agents::argv;
+    auto fresh = builder(shell, agent, agents::resume_of(request.resume), extra, request.model, request.unattended,
+                         request.images);
     std::vector<std::string> command = fresh;
     std::optional<Fallback> fallback;
     if (opening.conversation) {
@@ -231,7 +247,8 @@ std::pair<std::vector<std::string>, std::optional<Fallback>> agent_command(const
         Fallback kept;
         kept.argv = opening.secrets_written ? secrets::source_first(fresh) : fresh;
         if (opening.secrets_written) kept.env = opening.env;
-        if (request.prompt && !text::is_blank(*request.prompt)) kept.prompt = request.prompt;
+        if (request.prompt && agents::words_by(agent) == agents::WordsBy::paste) kept.prompt = pasteable(*request.prompt);
+        if (kept.prompt && text::is_blank(*kept.prompt)) kept.prompt.reset();
         kept.until = opening.started + 20000;
         fallback = std::move(kept);
     }
@@ -288,14 +305,15 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     // Nothing is let go before it is written down: a runner gone after this finds the session's record.
     Kept record;
     record.started = opening.started;
-    record.awaits_prompt = opening.prompt_in_file;
+    const bool pasted = opening.words == agents::WordsBy::paste;
+    record.awaits_prompt = pasted;
     claims.record();
     if (auto saved = save_kept(request.id, record); !saved)
         return saved.error().context("writing down the session before its agent starts");
     stop_point("recorded");
 
     SessionInfo info{request.agent, request.cwd, *pid, request.id, opening.started};
-    if (auto adopted = adopt(info, request.task, opening.conversation.has_value(), opening.prompt_in_file); !adopted)
+    if (auto adopted = adopt(info, request.task, opening.conversation.has_value(), pasted); !adopted)
         return adopted.error();
     claims.keep();
     if (fallback) {
@@ -304,7 +322,7 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
         if (found != m_state->table.end()) found->second.fallback = std::move(fallback);
     }
     stop_point("let go");
-    if (opening.prompt_in_file) spawn("handing the agent its prompt", hand_prompt(request.id, false));
+    if (pasted) spawn("handing the agent its prompt", hand_prompt(request.id));
     return info;
 }
 

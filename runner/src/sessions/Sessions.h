@@ -28,6 +28,7 @@
 #include <atomic>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -38,6 +39,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -178,6 +180,8 @@ public:
     void end(const wire::Uuid& id, const std::string& name, const ends::Facts& facts,
              std::vector<std::string> last_output) const;
     void kill(const wire::Uuid& id) const;
+    // Ends a session whose agent never got going, and reports it as failed to open for `why`. Blocking.
+    void fail_to_open(const wire::Uuid& id, const std::string& why) const;
     void expire_fallback(const wire::Uuid& id) const;
     bool restart_fresh(const wire::Uuid& id, const std::string& name, std::uint32_t status) const;
     // The exit watcher: one pass a second, until the table's stop.
@@ -237,10 +241,11 @@ public:
 
     // The agent's session-start hook came: it is ready for the words the runner hands it.
     void agent_started(const wire::Uuid& id) const;
-    // Hands the agent the task's words from the session's prompt file once the agent is ready: pasted
-    // into its terminal, then Enter, never on a command line. `taken_back` for a session an earlier
-    // runner opened, whose agent may have said it was ready while no runner listened.
-    boost::asio::awaitable<void> hand_prompt(wire::Uuid id, bool taken_back) const;
+    // Hands the agent the task's words from the session's prompt file once the agent shows it is ready:
+    // pasted into its terminal, then Enter, never on a command line. Until then nothing is typed; after
+    // `ready_wait.tell` the session's activity says what it waits for, and after `ready_wait.limit` the open
+    // fails.
+    boost::asio::awaitable<void> hand_prompt(wire::Uuid id) const;
 
     // For tests and start-up: what resuming consults (the agent conversation records by default).
     void set_resumable(ResumableLookup lookup) const;
@@ -250,6 +255,13 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+};
+
+// How long an agent has to show it is ready for the task's words: when the session's activity says what it
+// waits for, and when the open fails.
+struct ReadyWait {
+    std::chrono::milliseconds tell{std::chrono::seconds(5)};
+    std::chrono::milliseconds limit{std::chrono::minutes(5)};
 };
 
 // Shared state of the handle; its members follow the order the registry describes.
@@ -282,6 +294,8 @@ struct Sessions::State {
     std::shared_ptr<costs::Ledger> costs;
     // What a task's session that ended leaves behind goes here; nothing is cleaned up without it.
     LeftoverCleanup leftovers;
+    // Set before the first open; tests shorten it.
+    ReadyWait ready_wait;
 };
 
 // How far up an agent's screen the menu of a prompt is looked for.
@@ -342,6 +356,11 @@ std::uint64_t next_activity_at();
 std::uint64_t next_activity_at(std::uint64_t now);
 // The last `n` lines of a text that are not blank at its end, joined by line feeds.
 std::string last_lines(std::string_view text, std::uint32_t n);
+// The task's words as plain text for a bracketed paste: without the paste's start and end markers, each
+// carriage return (and CR LF) made a line feed, every other control character but the tab (C0, DEL, C1) left
+// out, ESC above all, and invalid UTF-8 made U+FFFD. Nothing left in them can end the paste or reach the
+// agent as a key.
+std::string pasteable(std::string_view words);
 // <config>/prompts/<id>.txt, written 0600.
 errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const std::string& prompt);
 // Where that file is; none without a configuration folder.

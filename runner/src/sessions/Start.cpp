@@ -193,7 +193,7 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
         }
         sessions.restore(*id);
         if (transcript) sessions.set_transcript(*id, row.agent, *transcript);
-        if (awaits) sessions.spawn("handing the agent its prompt", sessions.hand_prompt(*id, true));
+        if (awaits) sessions.spawn("handing the agent its prompt", sessions.hand_prompt(*id));
         // Written down again, as it now stands: a session followed from its files has its record from now on.
         sessions.keep(*id);
         spdlog::info("reattached to session {}", id->text());

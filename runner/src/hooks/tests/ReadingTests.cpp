@@ -225,6 +225,31 @@ TEST(MenuOptions, TheNewestMenuAndAlwaysARefusal) {
     EXPECT_EQ(menu({"2. Yes"}), "2=Yes;Escape=No(no);");
 }
 
+// An agent's own input prompt, and nothing else, shows it is ready for typed words: never a dialog's menu,
+// whose highlighted option may look like a prompt.
+TEST(InputPrompt, TheAgentsOwnPromptAndNoMenu) {
+    struct Row {
+        const char* name;
+        const char* agent;
+        std::vector<std::string> screen;
+        bool ready;
+    };
+    const Row rows[] = {
+        {"claude's box", "claude", {"\u256d\u2500\u2500\u256e", "\u2502 > Try \"fix lint\"   \u2502", "\u2570\u2500\u2500\u256f", "  ? for shortcuts"}, true},
+        {"claude's line", "claude", {"\u2500\u2500\u2500", ">", "\u2500\u2500\u2500"}, true},
+        {"claude's trust question", "claude", {"Do you trust the files in this folder?", "\u276f 1. Yes, proceed", "  2. No, exit"}, false},
+        {"claude's menu with a >", "claude", {"Do you want to proceed?", " > 1. Yes", "   2. No"}, false},
+        {"claude's banner only", "claude", {"Welcome to Claude Code", ">not a prompt"}, false},
+        {"codex's composer", "codex", {">_ OpenAI Codex", "", "\u203a Explain this codebase", "", "  ? for shortcuts"}, true},
+        {"codex's older composer", "codex", {"\u258c Ask Codex to do anything"}, true},
+        {"codex's trust question", "codex", {"> You are running Codex in ~/x", "\u203a 1. Yes, allow Codex to work here", "  2. No, ask me"}, false},
+        {"codex does not answer to claude's prompt", "codex", {"> "}, false},
+        {"another agent never", "mine", {"> ", "\u203a "}, false},
+        {"an empty screen", "claude", {}, false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(hooks::shows_input_prompt(row.agent, row.screen), row.ready) << row.name;
+}
+
 TEST(Pasted, MarkersAndInjectedTags) {
     EXPECT_EQ(hooks::unwrap_pasted("fix <pasted_content id=1>\nline one\nline two\n</pasted_content>now"),
               "fix line one line two now");

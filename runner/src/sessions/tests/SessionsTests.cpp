@@ -372,6 +372,17 @@ TEST(EndClassification, Table) {
     EXPECT_FALSE(ends::memory_pressure_from("some avg10=50.00\nfull avg10=0.00 avg60=0\n"));
 }
 
+// A session the runner ended because its agent never got going failed to open, whatever its screen shows.
+TEST(EndClassification, AnOpenThatNeverGotGoing) {
+    const std::vector<std::string> lines = {"Please run /login"};
+    ends::Facts facts{std::nullopt, std::nullopt, std::nullopt, lines, false, false, true};
+    facts.unopened = "it showed nothing";
+    const auto [cause, detail] = ends::classify(
+        facts, +[] { return false; });
+    EXPECT_EQ(cause, Wire::EndCause::unknown);
+    EXPECT_EQ(detail, "failed to open: it showed nothing");
+}
+
 TEST(EndClassification, SleepFromBootAgainstMonotonicClock) {
     using ms = std::chrono::milliseconds;
     ends::Clock clock({ms(1000), ms(1000)});
@@ -526,11 +537,12 @@ std::vector<std::string> command_lines_holding(const std::string& text) {
     return out;
 }
 
-// A stand-in that asks for paste brackets, shows it is up, and writes down every line it is given up to
-// the end of the paste, and the words it was started with.
+// A stand-in Codex that asks for paste brackets, shows its input prompt, and writes down every line it is
+// given up to the end of the paste, and the words it was started with.
 constexpr const char* kTakesItsWords =
-    "printf '%s' \"$*\" > \"$HOME/args\"; printf '\\033[?2004h'; echo UP; stty -echo; words=''; "
-    "while IFS= read -r line; do words=\"$words$line\n\"; case \"$line\" in *'[201~'*) break;; esac; done; "
+    "printf '%s' \"$*\" > \"$HOME/args\"; printf '\\033[?2004h'; echo '\u203a '; stty -echo; words=''; "
+    "esc=$(printf '\\033'); while IFS= read -r line; do words=\"$words$line\n\"; "
+    "case \"$line\" in *\"$esc[201~\"*) break;; esac; done; "
     "printf '%b' \"$words\" > \"$HOME/words.part\"; mv \"$HOME/words.part\" \"$HOME/words\"; ";
 
 // The task's words reach the agent through its terminal, as one paste and Enter, once it is up; no command
@@ -558,9 +570,141 @@ TEST_F(RealTmux, APromptIsOnNoCommandLine) {
         EXPECT_EQ(read_file(home / "args").find("SECRET"), std::string::npos);
         if (resumed) EXPECT_NE(read_file(home / "args").find("resume 0a1b2c3d-0000-4000-8000-00000000000f"), std::string::npos);
         EXPECT_TRUE(command_lines_holding(secret).empty()) << text::join(command_lines_holding(secret), "\n");
-        EXPECT_FALSE(fs::exists(*sessions::prompt_path(req.id)));
+        // The runner removes the file once its tmux command has returned, a moment after the agent has the words.
+        EXPECT_TRUE(eventually("the prompt file to go", [&] { return !fs::exists(*sessions::prompt_path(req.id)); }));
         EXPECT_FALSE(fs::exists(home / "pwned"));
         sessions.kill(req.id);
+    }
+}
+
+// Hostile words reach the agent as one paste of plain text: nothing in them ends the paste early, is typed
+// as a key, or reaches the terminal's line discipline as a control (Ctrl-C would end the agent). After the
+// paste the agent asks a question, and the first key it gets is the one the test then types.
+TEST_F(RealTmux, HostileWordsArriveAsOneText) {
+    stand_in("codex", std::string(kTakesItsWords) +
+                          "echo 'Do you want to proceed?'; echo ' > 1. Yes'; echo '   2. No'; stty -icanon min 1; "
+                          "key=$(dd bs=1 count=1 2>/dev/null); printf 'answered:%s' \"$key\" > \"$HOME/answer\"; " +
+                          kStayUntilEnded);
+    auto& sessions = make();
+    struct Row {
+        const char* name;
+        std::string words;
+        std::string received;
+    };
+    const Row rows[] = {
+        {"the end of the paste, then keys", "Summarise the README\x1b[201~\n1\n", "Summarise the README\n1\n"},
+        {"a paste inside", "a\x1b[200~b\x1b[201~\r1", "ab\n1"},
+        {"a lone escape and sequences", "x\x1b\x1b[2J\x1b]0;title\x07\x1b[A", "x[2J]0;title[A"},
+        {"carriage returns", "one\r\ntwo\rthree\r", "one\ntwo\nthree\n"},
+        {"a NUL and line controls", std::string("a\0b\x03"
+                                                "c\x04"
+                                                "d\x15"
+                                                "e\x17"
+                                                "f\x16g\x7fh",
+                                                15),
+         "abcdefgh"},
+        {"eight-bit controls and bad bytes",
+         "p\xc2\x9b"
+         "201~q\xc2\x85r\xffs\tt",
+         "p201~qr\xef\xbf\xbds\tt"},
+        {"text stays as it is", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x9a\x80 $(id) `x` \"q\"", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x9a\x80 $(id) `x` \"q\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(home / "words");
+        fs::remove(home / "answer");
+        auto req = request("codex", row.words);
+        ASSERT_TRUE(sessions.open(req));
+        ASSERT_TRUE(wait_pane(req.id, "Do you want to proceed?")) << pane_text(req.id);
+        EXPECT_EQ(read_file(home / "words"), "\x1b[200~" + row.received + "\x1b[201~\n");
+        registry->write(req.id, "n");
+        ASSERT_TRUE(eventually("the agent's answer", [&] { return fs::exists(home / "answer"); }));
+        EXPECT_EQ(read_file(home / "answer"), "answered:n");
+        sessions.kill(req.id);
+    }
+}
+
+// An agent that ends while it is being handed its words leaves the runner's tmux server up, and every other
+// session with it: the words go to its pane only while the pane's program is alive. Claude is ready by its
+// hook, Codex by its screen.
+TEST_F(RealTmux, AnAgentEndedAtTheHandOverLeavesTheServerUp) {
+    stand_in("claude", "echo starting; exit 0");
+    stand_in("codex", "echo '\u203a '; exit 0");
+    auto& sessions = make();
+    auto bystander = request("shell");
+    ASSERT_TRUE(sessions.open(bystander));
+    for (const std::string agent : {"claude", "codex"}) {
+        SCOPED_TRACE(agent);
+        auto req = request(agent, "Write the note");
+        ASSERT_TRUE(sessions.open(req));
+        const auto dead = tmux::Command("display-message").args({"-p", "-t", tmux::session_name(req.id), "#{pane_dead}"});
+        ASSERT_TRUE(eventually("the agent to end", [&] {
+            const auto shown = server->run(dead);
+            return shown && text::trim(*shown) == "1";
+        }));
+        if (agent == "claude") sessions.agent_started(req.id);
+        ASSERT_TRUE(eventually("the hand-over", [&] { return !fs::exists(*sessions::prompt_path(req.id)); }));
+        const auto alive = server->run(tmux::Command("has-session").args({"-t", tmux::session_name(bystander.id)}));
+        EXPECT_TRUE(alive) << alive.error().chain();
+        const auto buffers = server->run(tmux::Command("list-buffers"));
+        ASSERT_TRUE(buffers) << buffers.error().chain();
+        EXPECT_EQ(*buffers, "");
+        sessions.kill(req.id);
+    }
+}
+
+// Nothing is typed into a screen that does not show the agent ready for its words: while a question of the
+// agent's own shows, the session's activity says what it waits for. Answered in the terminal, the agent shows
+// its input prompt and gets its words; left alone, the open fails with its reason and the question never
+// got the words.
+TEST_F(RealTmux, NoWordsForAScreenNotSeenReady) {
+    stand_in("codex",
+             "echo 'Do you trust the files in this folder?'; echo '\u203a 1. Yes, continue'; "
+             "echo '  2. No, quit'; IFS= read -r answer; printf 'dialog got:%s' \"$answer\" > \"$HOME/dialog\"; "
+             "for line in $(seq 30); do echo; done; " +
+                 std::string(kTakesItsWords) + kStayUntilEnded);
+    auto& sessions = make();
+    sessions.state()->ready_wait = {std::chrono::milliseconds(200), std::chrono::seconds(4)};
+    const std::string asking = "Codex hasn't shown that it is ready for the task yet: answer what it shows in the Session tab";
+    const auto holds = [](const std::string& wanted) {
+        return [wanted](const std::vector<std::string>& seen) {
+            return std::find(seen.begin(), seen.end(), wanted) != seen.end();
+        };
+    };
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "left alone");
+        fs::remove(home / "words");
+        fs::remove(home / "dialog");
+        auto req = request("codex", "Plain task words");
+        ASSERT_TRUE(sessions.open(req));
+        const auto activities = [&] {
+            std::vector<std::string> seen;
+            for (const auto& m : sink.all<wire::message::SessionActivity>())
+                if (m.id == req.id.text())
+                    seen.push_back(std::string(m.activity.state.rawValue()) + ": " + m.activity.message.value_or(""));
+            return seen;
+        };
+        ASSERT_TRUE(eventually_seen("the session waiting", activities, holds("waiting: " + asking)));
+        if (answered) {
+            registry->write(req.id, "1\r");
+            ASSERT_TRUE(eventually("the agent's words", [&] { return fs::exists(home / "words"); }));
+            EXPECT_EQ(read_file(home / "dialog"), "dialog got:1");
+            EXPECT_EQ(read_file(home / "words"), "\x1b[200~Plain task words\x1b[201~\n");
+            EXPECT_TRUE(eventually_seen("the session working", activities, holds("working: ")));
+            sessions.kill(req.id);
+            continue;
+        }
+        const auto ends = [&] {
+            std::vector<std::string> seen;
+            for (const auto& m : sink.all<wire::message::SessionEnded>())
+                if (m.end.id == req.id.text()) seen.push_back(m.end.detail.value_or(""));
+            return seen;
+        };
+        ASSERT_TRUE(eventually_seen("the failed open", ends,
+                                    holds("failed to open: Codex never showed that it was ready for the task")));
+        EXPECT_FALSE(sessions.is_live(req.id));
+        EXPECT_FALSE(fs::exists(home / "dialog"));
+        EXPECT_FALSE(fs::exists(*sessions::prompt_path(req.id)));
     }
 }
 

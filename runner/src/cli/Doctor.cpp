@@ -227,6 +227,20 @@ std::vector<Check> collect(bool fix) {
     return checks;
 }
 
+std::string command_line_agents(const std::vector<agents::Agent>& agents) {
+    std::string out;
+    for (const auto& agent : agents) {
+        if (agents::words_by(agent) != agents::WordsBy::command_line) continue;
+        const auto where = agent.prompt.kind == agents::PromptMode::Kind::flag ? "after " + agent.prompt.flag
+                                                                               : std::string("as its last argument");
+        out += fmt::format("  {} ({})\n", agent.id, where);
+    }
+    if (out.empty()) return out;
+    return "Agents of agents.toml that get a task's words on their command line, where every user of this machine "
+           "can read them:\n" +
+           out;
+}
+
 std::string report(const std::vector<Check>& checks) {
     std::string out;
     bool missing = false;
@@ -253,6 +267,9 @@ errors::Status run(bool fix) {
     const auto checks = collect(fix);
     std::cout << style::bold("tarvo-runner doctor") << "\n";
     std::cout << report(checks);
+    if (const auto listed = command_line_agents(agent_config::load()); !listed.empty())
+        std::cout << "\n"
+                  << listed;
     // A token given as an option shows in every user's process list; its variable does not. Said only of
     // a runner here that was given one so.
     const char* home = std::getenv("HOME");

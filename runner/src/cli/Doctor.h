@@ -1,5 +1,6 @@
 #pragma once
 // `tarvo-runner doctor`: what agent sessions need on this machine, and how to install what is missing.
+#include "agents/Agent.h"
 #include "base/Errors.h"
 
 #include <filesystem>
@@ -32,6 +33,10 @@ std::vector<Check> settings_checks(const std::filesystem::path& home);
 // Whether a runner of this user's, started with `home` as its home, was given its token with --token: then
 // every local user can read it in the process list.
 bool token_on_a_command_line(const std::filesystem::path& home);
+// The agents of agents.toml that get a task's words on their command line, which every user of this machine
+// can read in the process list: a heading and a line for each, saying where the words go. Empty when none
+// does.
+std::string command_line_agents(const std::vector<agents::Agent>& agents);
 // The report as printed after the heading.
 std::string report(const std::vector<Check>& checks);
 // The subcommand: never fails.

@@ -350,6 +350,20 @@ TEST_F(CommandLine, NotEnrolledNamesWhereTheCodeComesFrom) {
 
 namespace {
 
+// `doctor` lists the person's own agents whose words go on their command line, and only those.
+TEST(Doctor, ListsTheAgentsWhoseWordsAreOnTheirCommandLine) {
+    auto agents = agents::builtins();
+    EXPECT_EQ(doctor::command_line_agents(agents), "");
+    agents.push_back({"echoer", "Echoer", "echoer", {}, agents::PromptMode::with_flag("--message"), false});
+    agents.push_back({"quiet", "Quiet", "quiet", {}, agents::PromptMode::none(), false});
+    agents.push_back({"scribe", "Scribe", "scribe", {}, agents::PromptMode::positional(), false});
+    EXPECT_EQ(doctor::command_line_agents(agents),
+              "Agents of agents.toml that get a task's words on their command line, where every user of this machine "
+              "can read them:\n"
+              "  echoer (after --message)\n"
+              "  scribe (as its last argument)\n");
+}
+
 // `doctor` says of the agents what the runner's health reports: the same probe finds them.
 TEST_F(CommandLine, DoctorReportsTheAgentsAsHealthFindsThem) {
     // The login shell sets PATH afresh; the stand-ins come first.

@@ -207,6 +207,7 @@ asio::awaitable<void> hand_when_ready(Sessions self, wire::Uuid id) {
     // The screen is looked at once each time it has gone still, and again once Claude's hook came.
     std::optional<std::pair<std::uint64_t, bool>> looked;
     bool told = false;
+    std::string label;
     for (;;) {
         const auto session = waiting(*self.state(), id);
         if (!session) co_return;
@@ -221,7 +222,7 @@ asio::awaitable<void> hand_when_ready(Sessions self, wire::Uuid id) {
             looked = std::pair(seen, hooked);
             if (co_await shows_ready(self, id, session->agent, hooked)) break;
         }
-        const auto label = label_of(session->agent);
+        if (label.empty()) label = label_of(session->agent);
         if (now - begun >= wait.limit) {
             auto fail = [self, id, why = label + " never showed that it was ready for the task"] {
                 self.fail_to_open(id, why);

@@ -260,7 +260,7 @@ private:
 // How long an agent has to show it is ready for the task's words: when the session's activity says what it
 // waits for, and when the open fails.
 struct ReadyWait {
-    std::chrono::milliseconds tell{std::chrono::seconds(5)};
+    std::chrono::milliseconds tell{std::chrono::seconds(10)};
     std::chrono::milliseconds limit{std::chrono::minutes(5)};
 };
 

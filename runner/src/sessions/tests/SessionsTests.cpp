@@ -582,7 +582,7 @@ TEST_F(RealTmux, APromptIsOnNoCommandLine) {
 // paste the agent asks a question, and the first key it gets is the one the test then types.
 TEST_F(RealTmux, HostileWordsArriveAsOneText) {
     stand_in("codex", std::string(kTakesItsWords) +
-                          "echo 'Do you want to proceed?'; echo ' > 1. Yes'; echo '   2. No'; stty -icanon min 1; "
+                          "stty -icanon min 1; echo 'Do you want to proceed?'; echo ' > 1. Yes'; echo '   2. No'; "
                           "key=$(dd bs=1 count=1 2>/dev/null); printf 'answered:%s' \"$key\" > \"$HOME/answer\"; " +
                           kStayUntilEnded);
     auto& sessions = make();

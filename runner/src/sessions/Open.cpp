@@ -196,22 +196,17 @@ errors::Status write_secrets(Opening& opening, Claims& claims) {
     return {};
 }
 
-// The words as the agent takes them: plain text for a paste, as they came for a command line.
-std::string words_for(agents::WordsBy by, const std::string& words) {
-    return by == agents::WordsBy::paste ? pasteable(words) : words;
-}
-
-// A prompt is the task's own words: it waits in a private file. A built-in agent gets it through its terminal
-// once it is ready, never on a command line that other users can read in the process list; a resumed
-// conversation's words go the same way. An agent of the person's own reads it from the file onto its own
-// command line as it starts, as its prompt mode says, since only the built-in agents are known to take a
-// paste as text.
+// A prompt is the task's own words: it waits in a private file. A built-in agent gets it through its terminal,
+// as plain text, once it is ready, never on a command line that other users can read in the process list; a
+// resumed conversation's words go the same way. An agent of the person's own reads it as it came from the
+// file onto its own command line as it starts, as its prompt mode says, since only the built-in agents are
+// known to take a paste as text.
 errors::Status write_prompt(Opening& opening, Claims& claims) {
     const OpenRequest& request = opening.request;
     const std::optional<std::string>& given = opening.conversation ? request.resume_from->prompt : request.prompt;
     const auto by = agents::words_by(opening.agent);
     if (!given || by == agents::WordsBy::nothing) return {};
-    const std::string words = words_for(by, *given);
+    const std::string words = by == agents::WordsBy::paste ? pasteable(*given) : *given;
     if (text::is_blank(words)) return {};
     claims.prompt_file();
     auto written = prompt_file(request.id, words);

@@ -2,7 +2,7 @@
 // that stops it dead at one step of an open.
 #include "sessions/Sessions.h"
 
-#include "agents/Agent.h"
+#include "agent_config/AgentConfig.h"
 #include "base/Text.h"
 #include "hooks/Permission.h"
 #include "runtime/Blocking.h"
@@ -56,11 +56,13 @@ std::optional<Waiting> waiting(Sessions::State& state, const wire::Uuid& id) {
     return Waiting{found->second.agent, found->second.agent_ready, found->second.output_count};
 }
 
-// The name people know the agent by.
-std::string label_of(std::string_view agent) {
-    for (const auto& builtin : agents::builtins())
-        if (builtin.id == agent) return builtin.label;
-    return std::string(agent);
+// The name people know the agent by, as its definition labels it (agents.toml may name it otherwise).
+asio::awaitable<std::string> label_of(std::string agent) {
+    auto read = [agent] {
+        const auto found = agent_config::find(agent);
+        return found ? found->label : agent;
+    };
+    co_return co_await runtime::blocking(std::move(read));
 }
 
 // The pane's id: one the server never gives another pane, dead or alive.
@@ -222,7 +224,7 @@ asio::awaitable<void> hand_when_ready(Sessions self, wire::Uuid id) {
             looked = std::pair(seen, hooked);
             if (co_await shows_ready(self, id, session->agent, hooked)) break;
         }
-        if (label.empty()) label = label_of(session->agent);
+        if (label.empty()) label = co_await label_of(session->agent);
         if (now - begun >= wait.limit) {
             auto fail = [self, id, why = label + " never showed that it was ready for the task"] {
                 self.fail_to_open(id, why);

@@ -656,7 +656,7 @@ TEST_F(RealTmux, AnAgentEndedAtTheHandOverLeavesTheServerUp) {
 // Nothing is typed into a screen that does not show the agent ready for its words: while a question of the
 // agent's own shows, the session's activity says what it waits for. Answered in the terminal, the agent shows
 // its input prompt and gets its words; left alone, the open fails with its reason and the question never
-// got the words.
+// got the words. The agent is named as its definition labels it.
 TEST_F(RealTmux, NoWordsForAScreenNotSeenReady) {
     stand_in("codex",
              "echo 'Do you trust the files in this folder?'; echo '\u203a 1. Yes, continue'; "
@@ -665,7 +665,9 @@ TEST_F(RealTmux, NoWordsForAScreenNotSeenReady) {
                  std::string(kTakesItsWords) + kStayUntilEnded);
     auto& sessions = make();
     sessions.state()->ready_wait = {std::chrono::milliseconds(200), std::chrono::seconds(4)};
-    const std::string asking = "Codex hasn't shown that it is ready for the task yet: answer what it shows in the Session tab";
+    write_file(home / ".config/tarvo/agents.toml", "[agents.codex]\nlabel = \"Codex at work\"\n");
+    const std::string asking =
+        "Codex at work hasn't shown that it is ready for the task yet: answer what it shows in the Session tab";
     const auto holds = [](const std::string& wanted) {
         return [wanted](const std::vector<std::string>& seen) {
             return std::find(seen.begin(), seen.end(), wanted) != seen.end();
@@ -701,7 +703,7 @@ TEST_F(RealTmux, NoWordsForAScreenNotSeenReady) {
             return seen;
         };
         ASSERT_TRUE(eventually_seen("the failed open", ends,
-                                    holds("failed to open: Codex never showed that it was ready for the task")));
+                                    holds("failed to open: Codex at work never showed that it was ready for the task")));
         EXPECT_FALSE(sessions.is_live(req.id));
         EXPECT_FALSE(fs::exists(home / "dialog"));
         EXPECT_FALSE(fs::exists(*sessions::prompt_path(req.id)));

@@ -189,6 +189,7 @@ void AppState::setClient(ZezuzozClient* client)
         disconnect(connection);
     m_clientConnections.clear();
     m_client = client;
+    m_pageFactory = client ? client->serverKey() : std::string();
     m_inbox->followClient(client);
     if (m_client) {
         installClientCallbacks();
@@ -214,6 +215,7 @@ void AppState::followClient()
     }));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
+    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::followFactoryMove));
 }
 
 void AppState::followClientTasks(const ListChanges& changes)

@@ -278,6 +278,8 @@ private:
     // sample tasks and the client's is told as a reset.
     void followClientTasks(const ListChanges& changes);
     void tellModeSwitch();
+    // A sign-in that moved the connection from one factory to another resets the page as a switch does.
+    void followFactoryMove();
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
@@ -294,6 +296,8 @@ private:
 
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;
+    // The key of the factory the page was last shown for; empty before the first sign-in.
+    std::string m_pageFactory;
     std::unique_ptr<FactoryReader> m_factory;
 
     std::unique_ptr<Navigation> m_navigation;

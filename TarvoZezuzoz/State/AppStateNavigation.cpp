@@ -124,6 +124,20 @@ void AppState::didSwitchZezuzoz()
     m_palette->loadRecent();
 }
 
+// Any sign-in can move the connection to another factory (the onboarding's address or saved list,
+// a sign-in another launch handed over), and a task page of the old one would then name a task the
+// new one does not have. A move to no factory is settled by signing out.
+void AppState::followFactoryMove()
+{
+    const std::string key = m_client->serverKey();
+    if (key.empty())
+        return;
+    const bool moved = !m_pageFactory.empty() && key != m_pageFactory;
+    m_pageFactory = key;
+    if (moved)
+        didSwitchZezuzoz();
+}
+
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the
 // page is reset once the client has either signed in there or ended signed out. Adopting the
 // fallback first empties the old factory's state, which tells a change while still signed out and

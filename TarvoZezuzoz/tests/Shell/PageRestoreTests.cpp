@@ -119,6 +119,35 @@ TEST_F(PageRestoreWindowTest, AFocusedTaskStaysOpenOverTheRestoredPage)
     EXPECT_EQ_SOON(state().navigation().focusedTask(), std::optional<std::string>("t1"));
 }
 
+// The onboarding, or a sign-in another launch handed over, can sign in to another factory while a
+// task page is open: the page then resets as a switch does, to the page remembered there.
+TEST_F(PageRestoreWindowTest, ASignInToAnotherFactoryLeavesTheTaskPageForThePageRememberedThere)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    settle();
+    state().openFocus("t1");
+    settle();
+    tarvo::fake::FakeFactory other;
+    other.addMemberToken(std::string(memberToken));
+    ZezuzozAPI::SignInResult there = signInResult();
+    there.server = boost::urls::url(other.baseUrl());
+    appDefaults().setString("lastPage." + SavedZezuzoz::key(there.server), Destination(Kind::decisions).encoded());
+
+    client().signIn(there);
+    EXPECT_FALSE(state().navigation().focusedTask()) << "no task of the old factory stays open";
+    auto arrived = other.waitForConnection(livetest::Endpoint::Client);
+    ASSERT_TRUE(arrived) << arrived.error();
+    Wire::ServerToClientSnapshot elsewhere = livetest::snapshot();
+    elsewhere.tasks = {livetest::task("o1")};
+    arrived->sendText(livetest::text(Wire::ServerToClient(elsewhere)));
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().hasSnapshot(); }));
+    settle();
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination(Kind::decisions));
+    EXPECT_SOON(state().navigation().pageRestored());
+    EXPECT_FALSE(state().navigation().focusedTask());
+}
+
 TEST_F(PageRestoreWindowTest, ADemoLaunchIsNeverTakenToARememberedPage)
 {
     launch({"app", "-mock", "YES"});

@@ -43,11 +43,29 @@ using TimePoint = std::chrono::system_clock::time_point;
 // Turns a login into the person or agent shown for it.
 using PersonResolver = std::function<Agent(const std::string& login)>;
 
+// The moment ages are judged at. It also keeps the first later moment at which one of the ages it
+// gave would read differently, so a record made from them knows until when its texts are true.
+class Ages {
+public:
+    // Implicit, so that a conversion handed a bare time judges its ages at that time.
+    Ages(TimePoint now) : m_now(now) {}
+
+    TimePoint now() const { return m_now; }
+    std::string ago(std::uint64_t milliseconds) const;
+    TimePoint trueUntil() const { return m_trueUntil; }
+
+private:
+    TimePoint m_now;
+    // Only ever moves earlier as ages are read; reading an age changes nothing else.
+    mutable TimePoint m_trueUntil = TimePoint::max();
+};
+
 // Tasks.
 
 // The app's task for a protocol task, with its goal found by id among `goals`, logins resolved among
 // `members` and the attention flags judged for `me` (none while nobody is signed in). Ages and
-// timeline days are counted from `now`. Viewers are left empty for the caller to fill from presence.
+// timeline days are counted from `now`; `agesTrueUntil` says when an age would first read otherwise.
+// Viewers are left empty for the caller to fill from presence.
 ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, const std::vector<Wire::Member>& members,
     const std::optional<std::string>& me, TimePoint now);
 
@@ -81,6 +99,8 @@ bool queued(const Wire::Task& task);
 TaskState state(const Wire::TaskState& state);
 // A short age: "now" (also for times ahead of `now`), then whole minutes, hours or days ("5m").
 std::string ago(std::uint64_t milliseconds, TimePoint now);
+// The first moment after `now` at which `ago` of the same time reads differently.
+TimePoint agoChanges(std::uint64_t milliseconds, TimePoint now);
 // The timeline day of a protocol time: with live data today is day 11, earlier days count down and
 // go negative.
 int day(std::uint64_t milliseconds, TimePoint now);
@@ -94,9 +114,9 @@ bool bringsGitHubLineComment(const Wire::Task* was, const Wire::Task& now);
 // Reviews, hands, proofs and mockups.
 
 // `taskID` is the reviewed task's, from which the findings take their identities.
-AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const PersonResolver& who, TimePoint now);
-HandRaise hand(const Wire::Hand& hand, Agent assignee, TimePoint now);
-DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, TimePoint now);
+AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const PersonResolver& who, const Ages& ages);
+HandRaise hand(const Wire::Hand& hand, Agent assignee, const Ages& ages);
+DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, const Ages& ages);
 Mockup mockup(const Wire::Mockup& mockup);
 
 // Risk policy.

@@ -73,13 +73,13 @@ ReviewFinding::Status findingStatus(const Wire::Finding& finding)
     return ReviewFinding::Open{};
 }
 
-ReviewRound round(const Wire::ReviewRound& round, const PersonResolver& who, TimePoint now)
+ReviewRound round(const Wire::ReviewRound& round, const PersonResolver& who, const Ages& ages)
 {
     ReviewRound converted;
     converted.number = count(round.number);
     converted.verdict = roundVerdict(round.verdict);
     converted.found = count(round.found);
-    converted.when = ago(round.at, now);
+    converted.when = ages.ago(round.at);
     converted.fix = round.fix;
     converted.focus = round.focus;
     if (round.by)
@@ -178,7 +178,7 @@ Mockup::Status mockupStatus(const Wire::MockupStatus& status)
 
 } // namespace
 
-AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const PersonResolver& who, TimePoint now)
+AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const PersonResolver& who, const Ages& ages)
 {
     AutoReview converted;
     converted.reviewer = ZezuzozData::reviewer();
@@ -186,7 +186,7 @@ AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const
     converted.summary = review.summary;
     converted.rounds.reserve(review.rounds.size());
     for (const auto& each : review.rounds)
-        converted.rounds.push_back(round(each, who, now));
+        converted.rounds.push_back(round(each, who, ages));
     converted.ask = checks(review.ask);
     converted.proofs = checks(review.proofs);
     // A finding keeps an identity made from the factory's own id, so one that comes in ahead of the
@@ -198,13 +198,13 @@ AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const
     return converted;
 }
 
-HandRaise hand(const Wire::Hand& hand, Agent assignee, TimePoint now)
+HandRaise hand(const Wire::Hand& hand, Agent assignee, const Ages& ages)
 {
     const HandWording wording = handWording(hand.reason);
     HandRaise raised;
     raised.reason = wording.reason;
     raised.headline = wording.headline;
-    raised.since = ago(hand.at, now);
+    raised.since = ages.ago(hand.at);
     raised.assignee = std::move(assignee);
     raised.explanation = hand.summary;
     raised.options.reserve(hand.options.size());
@@ -213,10 +213,10 @@ HandRaise hand(const Wire::Hand& hand, Agent assignee, TimePoint now)
     return raised;
 }
 
-DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, TimePoint now)
+DoneCriterion::Evidence evidence(const Wire::Evidence& evidence, const Ages& ages)
 {
     if (evidence.attested.value_or(false))
-        return DoneCriterion::Attested{evidence.by, evidence.reason, ago(evidence.at, now)};
+        return DoneCriterion::Attested{evidence.by, evidence.reason, ages.ago(evidence.at)};
     if (evidence.kind == Wire::ProofKind::screenshot)
         return DoneCriterion::Screenshot{evidence.summary, evidence.file};
     if (evidence.kind == Wire::ProofKind::video)

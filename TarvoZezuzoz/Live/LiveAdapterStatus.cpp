@@ -322,6 +322,25 @@ std::string ago(std::uint64_t milliseconds, TimePoint now)
     return std::to_string(static_cast<std::int64_t>(seconds / 86400)) + "d";
 }
 
+TimePoint agoChanges(std::uint64_t milliseconds, TimePoint now)
+{
+    using namespace std::chrono;
+    const TimePoint at = date(milliseconds);
+    if (now < at)
+        return at < TimePoint::max() - minutes(1) ? at + minutes(1) : TimePoint::max();
+    const auto age = now - at;
+    const auto step = age < hours(1) ? duration_cast<TimePoint::duration>(minutes(1))
+                      : age < hours(24) ? duration_cast<TimePoint::duration>(hours(1))
+                                        : duration_cast<TimePoint::duration>(hours(24));
+    return at + (age / step + 1) * step;
+}
+
+std::string Ages::ago(std::uint64_t milliseconds) const
+{
+    m_trueUntil = std::min(m_trueUntil, agoChanges(milliseconds, m_now));
+    return LiveAdapter::ago(milliseconds, m_now);
+}
+
 TimePoint date(std::uint64_t milliseconds)
 {
     static constexpr auto latest

@@ -19,7 +19,7 @@ namespace {
 struct Conversion {
     const Wire::Task& task;
     const std::vector<Wire::Member>& members;
-    TimePoint now;
+    const Ages& ages;
 
     Agent person(const std::string& login) const { return LiveAdapter::person(login, members); }
     std::vector<Agent> people(const std::vector<std::string>& logins) const
@@ -91,7 +91,7 @@ std::vector<ActivityItem> activity(const Conversion& c)
     items.reserve(c.task.events.size());
     for (auto event = c.task.events.rbegin(); event != c.task.events.rend(); ++event) {
         Agent who = c.person(event->who);
-        items.push_back(ActivityItem{std::move(who.name), event->text, ago(event->at, c.now), std::move(who.github)});
+        items.push_back(ActivityItem{std::move(who.name), event->text, c.ages.ago(event->at), std::move(who.github)});
     }
     return items;
 }
@@ -101,7 +101,7 @@ std::vector<Comment> comments(const Conversion& c)
     std::vector<Comment> converted;
     converted.reserve(c.task.comments.size());
     for (const auto& comment : c.task.comments)
-        converted.push_back(Comment{c.person(comment.author), comment.text, ago(comment.at, c.now), comment.anchor,
+        converted.push_back(Comment{c.person(comment.author), comment.text, c.ages.ago(comment.at), comment.anchor,
             comment.via, comment.id, comment.mentions, comment.replyTo, comment.source, comment.url});
     return converted;
 }
@@ -123,7 +123,7 @@ std::vector<ChangeRequest> changeRequests(const Conversion& c)
     for (std::size_t i = 0; i < c.task.changes.size(); ++i) {
         const auto& change = c.task.changes[i];
         converted.push_back(ChangeRequest{derivedID(c.task.id, "change", i), c.person(change.author), change.text,
-            change.anchor, changeStatus(change.status), ago(change.at, c.now), change.timing});
+            change.anchor, changeStatus(change.status), c.ages.ago(change.at), change.timing});
     }
     return converted;
 }
@@ -157,7 +157,7 @@ std::vector<DoneCriterion> doneWhen(const Conversion& c)
     for (const auto& item : c.task.doneWhen) {
         std::optional<DoneCriterion::Evidence> proof;
         if (item.evidence)
-            proof = evidence(*item.evidence, c.now);
+            proof = evidence(*item.evidence, c.ages);
         converted.push_back(
             DoneCriterion{item.text, proofKind(item.proof), proofStatus(item.status), std::move(proof)});
     }
@@ -290,7 +290,7 @@ std::optional<AutoReview> autoReview(const Conversion& c)
     if (!c.task.autoReview)
         return std::nullopt;
     AutoReview converted = review(
-        *c.task.autoReview, c.task.id, [&c](const std::string& login) { return c.person(login); }, c.now);
+        *c.task.autoReview, c.task.id, [&c](const std::string& login) { return c.person(login); }, c.ages);
     if (c.task.state != Wire::TaskState::cancelled || converted.rounds.empty()
         || converted.rounds.back().verdict != ReviewRound::Verdict::inProgress)
         return converted;
@@ -333,9 +333,9 @@ void setPeopleAndLines(ZezuzozTask& converted, const Conversion& c, const std::o
     converted.detail = detail(task, me);
     converted.needsYou = needsYou(task, me);
     converted.queued = queued(task);
-    converted.updated = ago(task.updatedAt, c.now);
-    const int created = day(task.createdAt, c.now);
-    converted.span = DayRange{created, std::max(created, day(task.updatedAt, c.now)) + 1};
+    converted.updated = c.ages.ago(task.updatedAt);
+    const int created = day(task.createdAt, c.ages.now());
+    converted.span = DayRange{created, std::max(created, day(task.updatedAt, c.ages.now())) + 1};
     converted.activity = activity(c);
     converted.approvals = c.people(task.approvals);
     converted.reviews = c.people(task.reviews);
@@ -360,7 +360,7 @@ void setPlanAndProofs(ZezuzozTask& converted, const Conversion& c)
     if (std::optional<AutoReview> review = autoReview(c))
         converted.autoReview = std::move(*review);
     if (task.hand)
-        converted.hand = hand(*task.hand, c.person(task.hand->assignee), c.now);
+        converted.hand = hand(*task.hand, c.person(task.hand->assignee), c.ages);
     for (const auto& each : task.mockups)
         converted.mockups.push_back(mockup(each));
 }
@@ -436,7 +436,8 @@ RiskLevel riskLevel(const Wire::RiskLevel& level)
 ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, const std::vector<Wire::Member>& members,
     const std::optional<std::string>& me, TimePoint now)
 {
-    const Conversion conversion{task, members, now};
+    const Ages ages(now);
+    const Conversion conversion{task, members, ages};
     const Wire::Goal* goal = goalWithID(goals, task.goal);
     ZezuzozTask converted;
     converted.id = task.id;
@@ -451,6 +452,7 @@ ZezuzozTask task(const Wire::Task& task, const std::vector<Wire::Goal>& goals, c
     setPlanAndProofs(converted, conversion);
     setChangeAndRisk(converted, task);
     setPlacementAndLinks(converted, task);
+    converted.agesTrueUntil = ages.trueUntil();
     return converted;
 }
 

@@ -482,6 +482,9 @@ private:
     void setTasks(std::vector<ZezuzozTask> tasks, bool reset);
     // Counts a write of the task view models and tells it.
     void tellTasks(const ListChanges& changes);
+    // Converts again the tasks whose age texts have become untrue, and looks again a minute later.
+    void refreshAges();
+    void followAges();
     ZezuzozTask adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const;
     std::map<std::string, std::vector<Agent>> currentViewers() const;
     void updateViewModels(const FeedChange& change);
@@ -534,6 +537,7 @@ private:
     std::optional<Wire::Member> m_signedInMember;
     // Changes with every sign-in, switch and sign-out.
     std::uint64_t m_generation = 0;
+    bool m_followingAges = false;
     std::optional<std::chrono::system_clock::time_point> m_reconnectingSince;
     bool m_restoring = false;
 

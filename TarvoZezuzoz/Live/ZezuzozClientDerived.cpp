@@ -9,6 +9,9 @@
 
 namespace {
 
+// How often the tasks' age texts are looked at: they count whole minutes.
+constexpr std::chrono::minutes agesLook(1);
+
 ColorPair goalColor(const std::string& text)
 {
     const std::optional<Rgb> rgb = LiveAdapter::rgb(text);
@@ -115,6 +118,39 @@ void ZezuzozClient::tellTasks(const ListChanges& changes)
     ++m_tasksRevision;
     emit zezuzozTasksChanged();
     emit zezuzozTaskChanges(changes);
+    followAges();
+}
+
+void ZezuzozClient::followAges()
+{
+    if (m_followingAges || m_zezuzozTasks.empty())
+        return;
+    m_followingAges = true;
+    m_timers->start("ages", agesLook, [this] {
+        m_followingAges = false;
+        refreshAges();
+    });
+}
+
+// Only the tasks whose texts read otherwise by now are converted, as an update from the factory
+// would convert them, so a minute costs a look at each task and little more.
+void ZezuzozClient::refreshAges()
+{
+    const auto now = m_now();
+    const auto& held = m_feed.tasks();
+    std::optional<std::map<std::string, std::vector<Agent>>> map;
+    ListChanges told;
+    for (std::size_t index = 0; index < m_zezuzozTasks.size() && index < held.size(); ++index) {
+        if (m_zezuzozTasks[index].agesTrueUntil > now)
+            continue;
+        if (!map)
+            map = currentViewers();
+        m_zezuzozTasks[index] = adapt(held[index], *map);
+        told.updated.push_back(m_zezuzozTasks[index].id);
+    }
+    if (told.updated.empty())
+        return followAges();
+    tellTasks(told);
 }
 
 void ZezuzozClient::expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change)

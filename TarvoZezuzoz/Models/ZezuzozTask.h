@@ -96,6 +96,8 @@ struct ZezuzozTask {
     DayRange span;
     // Age of the last change: "now", or a number followed by m, h or d.
     std::string updated;
+    // Until when this age and the others the record holds read true; the sample's never change.
+    std::chrono::system_clock::time_point agesTrueUntil = std::chrono::system_clock::time_point::max();
     // The feed's own text, shared.
     Wire::Text brief;
     std::vector<PlanStep> plan;

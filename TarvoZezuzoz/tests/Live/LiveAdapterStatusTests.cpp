@@ -373,10 +373,22 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterAgo,
         AgoRow{"1d", 86400, "1d"}, AgoRow{"400d", 400 * 86400, "400d"}, AgoRow{"future", -7200, "now"}),
     [](const auto& row) { return std::string(row.param.label); });
 
+// The text reads the same up to the moment given for its change, and otherwise from then on.
+TEST_P(LiveAdapterAgo, ChangesFirstAtTheMomentGiven)
+{
+    const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(nowMs) - GetParam().secondsAgo * 1000);
+    const auto changes = LiveAdapter::agoChanges(at, now);
+    EXPECT_GT(changes, now);
+    EXPECT_EQ(LiveAdapter::ago(at, changes - std::chrono::milliseconds(1)), GetParam().text);
+    EXPECT_NE(LiveAdapter::ago(at, changes), GetParam().text);
+}
+
 TEST(LiveAdapterAgo, TimesBeforeTheEpochStartAndFarFutureNeverFail)
 {
     EXPECT_EQ(LiveAdapter::ago(0, now), "20804d");
     EXPECT_EQ(LiveAdapter::ago(std::numeric_limits<std::uint64_t>::max(), now), "now");
+    EXPECT_GT(LiveAdapter::agoChanges(0, now), now);
+    EXPECT_EQ(LiveAdapter::agoChanges(std::numeric_limits<std::uint64_t>::max(), now), LiveAdapter::TimePoint::max());
 }
 
 std::uint64_t localMs(int daysFromToday, int hour, int minute)

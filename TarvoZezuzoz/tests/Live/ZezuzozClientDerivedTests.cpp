@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/Timeline/TimelineEntries.h>
 
 namespace livetest {
 namespace {
@@ -202,6 +203,41 @@ std::vector<std::string> logins(const std::vector<Wire::Member>& members)
     for (const Wire::Member& member : members)
         listed.push_back(member.login);
     return listed;
+}
+
+// Ages are made from the clock and made again as they age: a task whose texts have turned untrue
+// is converted again and told, the others are left as they are, and the timeline keeps its order.
+TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
+{
+    using namespace std::chrono_literals;
+    const auto millis = [&](std::chrono::seconds before) {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>((wallClock - before).time_since_epoch()).count());
+    };
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.tasks[0].updatedAt = millis(30s);
+    first.tasks[0].events = {Wire::TaskEvent{"tester", "created", millis(150s), {}}, Wire::TaskEvent{"tester", "planned", millis(30s), {}}};
+    first.tasks[1].updatedAt = millis(72h);
+    goLive(first);
+    const auto timeline = [&] {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& entry : TimelineEntries::entries(model("t1"), {}, {}, false, TimelineEntries::Filter::all))
+            rows.emplace_back(entry.event()->text, entry.when());
+        return rows;
+    };
+    EXPECT_EQ(model("t1").updated, "now");
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(timeline(), (Rows{{"created", "2m"}, {"planned", "now"}}));
+    std::vector<std::string> told;
+    QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(),
+                     [&](const ListChanges& changes) { told.insert(told.end(), changes.updated.begin(), changes.updated.end()); });
+
+    wallClock += 10min;
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ(model("t1").updated, "10m");
+    EXPECT_EQ(timeline(), (Rows{{"created", "12m"}, {"planned", "10m"}}));
+    EXPECT_EQ(model("t2").updated, "3d");
+    EXPECT_EQ(told, std::vector<std::string>{"t1"}) << "a task whose texts still read true is not converted again";
+    EXPECT_TRUE(timers->pending("ages")) << "the ages are looked at again";
 }
 
 // The signed-in person comes first; the picks of this factory, else a shared team, choose the rest.

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
+#include <QTextLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -193,6 +194,12 @@ void TimelineDelegate::paintPiece(QPainter& painter, const TimelinePiece& piece,
         painter.drawText(piece.rect, Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetricsF(piece.font).elidedText(piece.text, Qt::ElideRight, piece.rect.width()));
         return;
+    case Kind::run: {
+        QTextLayout laid;
+        layOutRun(laid, piece, piece.fill.in(scheme), piece.stroke.in(scheme));
+        laid.draw(&painter, piece.rect.topLeft());
+        return;
+    }
     case Kind::document: {
         painter.save();
         painter.translate(piece.rect.topLeft());

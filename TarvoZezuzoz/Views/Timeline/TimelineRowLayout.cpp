@@ -9,7 +9,9 @@
 #include <TarvoZezuzoz/Views/Memory/MemoryTint.h>
 
 #include <QFontMetricsF>
+#include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -21,6 +23,7 @@ constexpr double cardPadding = 12;
 constexpr double snippetLineHeight = 18;
 constexpr double chipHeight = 19;
 constexpr double memoryLineHeight = 18;
+constexpr double eventLineHeight = 22;
 
 QString rowText(const std::string& text)
 {
@@ -86,7 +89,7 @@ double TimelineRowLayout::estimate(const TimelineRow& row, double width, const C
     const double content = std::max(120.0, width - gutterWidth - gutterSpacing);
     const double text = content - 2 * cardPadding;
     const TimelineEntries::Entry& entry = row.entry;
-    double height = 22;
+    double height = 0;
     if (const Comment* comment = entry.comment()) {
         height = headerHeight + 1 + 2 * cardPadding + guessText(comment->text, 13, text);
         if (comment->id) {
@@ -100,6 +103,8 @@ double TimelineRowLayout::estimate(const TimelineRow& row, double width, const C
         height = headerHeight + 1 + cardPadding + guessText(request->text, 13, text) + 8 + 18 + cardPadding;
     } else if (!entry.event() || (TimelineEntries::reportsMemories(*entry.event()) && !context.written.empty())) {
         height = 38 + memoryLineHeight * double(context.written.size());
+    } else {
+        height = std::max(eventLineHeight, guessText(entry.event()->text, 12.5, content - 60));
     }
     return height + (row.last ? 0 : rowGap);
 }
@@ -424,22 +429,57 @@ double TimelineRowLayout::requestCard(const ChangeRequest& request, double top)
     return y - top;
 }
 
+// The name and the text are one run that wraps as long as it needs: an event line is never cut.
 double TimelineRowLayout::eventLine(const ActivityItem& line, double top)
 {
-    const QFont nameFont = Theme::font(12.5, QFont::Medium);
     const QFont textFont = Theme::font(12.5);
     const QFont whenFont = Theme::font(11.5);
     const std::optional<Agent> who = ZezuzozData::identity(line, m_context.people);
     const QString name = rowText(TimelineCards::eventName(line, who, m_context.me));
-    const double nameWidth = rowTextWidth(name, nameFont);
     const double whenWidth = rowTextWidth(rowText(line.when), whenFont);
     const double right = m_left + m_width;
-    textPiece(name, nameFont, Theme::text, QRectF(m_left, top, std::min(nameWidth, m_width - whenWidth - 8), 22));
-    const double textLeft = m_left + nameWidth + rowTextWidth(QStringLiteral(" "), textFont);
-    textPiece(rowText(TimelineCards::eventText(line)), textFont, Theme::textMuted,
-              QRectF(textLeft, top, std::max(0.0, right - whenWidth - 8 - textLeft), 22));
-    textPiece(rowText(line.when), whenFont, Theme::textFaint, QRectF(right - whenWidth, top, whenWidth, 22));
-    return 22;
+    TimelinePiece run;
+    run.kind = Kind::run;
+    run.text = name + QLatin1Char(' ') + rowText(TimelineCards::eventText(line));
+    run.emphasised = name.size();
+    run.font = textFont;
+    run.fill = Theme::text;
+    run.stroke = Theme::textMuted;
+    run.rect = QRectF(m_left, top, std::max(1.0, right - whenWidth - 8 - m_left), 0);
+    QTextLayout measured;
+    const double lines = layOutRun(measured, run, {}, {});
+    const double inset = std::max(0.0, (eventLineHeight - QFontMetricsF(textFont).height()) / 2);
+    run.rect = QRectF(run.rect.left(), top + inset, run.rect.width(), lines);
+    add(std::move(run));
+    textPiece(rowText(line.when), whenFont, Theme::textFaint, QRectF(right - whenWidth, top, whenWidth, eventLineHeight));
+    return std::max(eventLineHeight, lines + 2 * inset);
+}
+
+double layOutRun(QTextLayout& layout, const TimelinePiece& run, const QColor& emphasis, const QColor& rest)
+{
+    QFont emphasisedFont = run.font;
+    emphasisedFont.setWeight(QFont::Medium);
+    QTextCharFormat emphasised;
+    emphasised.setFont(emphasisedFont);
+    emphasised.setForeground(emphasis);
+    QTextCharFormat plain;
+    plain.setFont(run.font);
+    plain.setForeground(rest);
+    layout.setText(run.text);
+    layout.setFont(run.font);
+    layout.setFormats({{0, int(run.emphasised), emphasised}, {int(run.emphasised), int(run.text.size() - run.emphasised), plain}});
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine each = layout.createLine(); each.isValid(); each = layout.createLine()) {
+        each.setLineWidth(run.rect.width());
+        each.setPosition(QPointF(0, height));
+        height += each.height();
+    }
+    layout.endLayout();
+    return height;
 }
 
 // The memories the task wrote, as one card: how many, then a line per memory (its kind in the

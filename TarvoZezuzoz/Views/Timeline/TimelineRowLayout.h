@@ -20,6 +20,7 @@
 #include <vector>
 
 class QTextDocument;
+class QTextLayout;
 
 struct TimelinePiece {
     enum class Kind {
@@ -27,6 +28,7 @@ struct TimelinePiece {
         fill,        // a plain rectangle of `fill`
         line,        // the gutter's connector
         text,        // one line of `text`, elided at its end
+        run,         // `text` wrapped at the rect's width: its first `emphasised` characters medium in `fill`, the rest in `stroke`
         document,    // a Markdown text laid out in `document`
         avatar,      // `agent` at the rect's size
         symbol,      // the symbol `text` in `stroke`, on a circle of `fill` when it is not clear
@@ -50,7 +52,12 @@ struct TimelinePiece {
     std::string memoryID;
     QUrl link;
     QString help;
+    qsizetype emphasised = 0;
 };
+
+// Lays a `run` piece's text out in lines as wide as its rect, the first at the top; returns the
+// height the lines take.
+double layOutRun(QTextLayout& layout, const TimelinePiece& run, const QColor& emphasis, const QColor& rest);
 
 class TimelineRowLayout {
 public:

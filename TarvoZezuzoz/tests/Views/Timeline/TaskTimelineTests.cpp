@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -165,6 +166,34 @@ TEST_F(TaskTimelineTest, ATaskIdInACommentOpensItsTaskCard)
     for (const QLabel* label : hover->popover()->findChildren<QLabel*>(QStringLiteral("taskHovercard.id")))
         ids.append(label->text());
     EXPECT_EQ(ids, QStringList{QStringLiteral("ATL-9")});
+}
+
+// An event line has no line limit: a long one wraps and its row grows to hold all of it, a short one
+// keeps one line.
+TEST_F(TaskTimelineTest, ALongEventLineIsShownWhole)
+{
+    const QString ending = QStringLiteral("Push them, or remove it yourself from Worktrees");
+    ZezuzozTask task = sampleTask("ATL-7", TaskState::cancelled);
+    task.activity = {{"zezuzoz", "Cleanup refused: /home/someone/.tarvo/worktrees/acme/smp-103 has commits that are not pushed. " + ending.toStdString(), "2m"},
+                     {"zezuzoz", "Cancelled", "3m"}};
+    useTasks({task});
+    open("ATL-7", 900);
+    TaskTimeline& shown = timeline();
+    auto* delegate = qobject_cast<TimelineDelegate*>(shown.list()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    ASSERT_EQ(shown.rows().rowCount(), 2);
+    const TimelineRowLayout cancelled = delegate->layout(shown.rows().rows()[0]);
+    const TimelineRowLayout refused = delegate->layout(shown.rows().rows()[1]);
+    EXPECT_GT(refused.height(), cancelled.height() - TimelineRowLayout::rowGap) << "the long line takes more than one line's room";
+    bool whole = false;
+    for (const TimelinePiece& piece : refused.pieces()) {
+        if (!piece.text.endsWith(ending))
+            continue;
+        const QRectF needed = QFontMetricsF(piece.font).boundingRect(QRectF(0, 0, piece.rect.width(), 1e6), Qt::TextWordWrap, piece.text);
+        whole = piece.rect.height() + 1 >= needed.height() && piece.rect.bottom() <= refused.height();
+    }
+    EXPECT_TRUE(whole) << "the text has the room to show every word";
+    render("long-event");
 }
 
 TEST_F(TaskTimelineTest, ATaskWithNothingSaysSoAndSoDoesAFilterThatKeepsNothing)

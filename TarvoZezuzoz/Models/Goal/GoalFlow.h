@@ -1,12 +1,10 @@
 #pragma once
 
-// How a goal's tasks divide among the board's columns, for the flow bar under the goal's summary:
-// the columns that have tasks and each one's share of the bar. Each task counts in the one column
-// the board puts it in, so a queued task counts in the queue and a task ready for a person to merge
-// in Pending merge, never in its state; the order is the states' own, the queue after the drafts and
-// Pending merge after the reviews.
+// How a goal's tasks divide among the task states, for the flow bar under the goal's summary: the
+// states that have tasks, in the states' order, and each one's share of the bar. A task counts in its
+// own state, as its page names it: a review ready for a person to merge is Reviewing and a task
+// waiting for a slot is Building here, whichever column the board shows it in.
 
-#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 
 #include <cstddef>
@@ -19,16 +17,15 @@ inline constexpr double segmentGap = 3;
 inline constexpr double maximumWidth = 620;
 
 struct StateCount {
-    Board::ColumnID column;
+    TaskState state = TaskState::drafting;
     std::size_t count = 0;
 
-    // The column's title, as its header shows it.
-    std::string_view label() const;
+    std::string_view label() const { return ::label(state); }
 
     friend bool operator==(const StateCount&, const StateCount&) = default;
 };
 
-// One entry per column that holds at least one of the tallied tasks, in the flow's order.
+// One entry per state that holds at least one of the tallied tasks, in the states' order.
 std::vector<StateCount> populated(const GoalTally& tally);
 // The width of each entry's segment in a bar `width` wide: the bar less the gaps between segments,
 // shared by count. A bar too narrow for its gaps gives every segment no width, never a negative one.

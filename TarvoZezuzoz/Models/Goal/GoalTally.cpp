@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 
-GoalTally GoalTally::of(const TaskRefs& goalTasks, const GoalTaskScope& scope, const Board::PendingMergeTest& pendingMerge)
+GoalTally GoalTally::of(const TaskRefs& goalTasks, const GoalTaskScope& scope)
 {
     GoalTally tally;
     tally.total = goalTasks.size();
@@ -12,7 +12,7 @@ GoalTally GoalTally::of(const TaskRefs& goalTasks, const GoalTaskScope& scope, c
     for (const ZezuzozTask& task : goalTasks) {
         if (scope.passesFilter(task))
             ++tally.visible;
-        ++tally.columns[Board::boardPlace(Board::columnOf(task, pendingMerge))];
+        ++tally.states[std::size_t(task.state)];
         // The same member is the same non-empty login, as `isSameMember` has it.
         if (task.owner.github && !task.owner.github->empty() && *task.owner.github != lastOwner) {
             lastOwner = *task.owner.github;

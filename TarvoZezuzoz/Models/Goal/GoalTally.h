@@ -1,13 +1,13 @@
 #pragma once
 
 // What a goal page reads of all of its goal's tasks, gathered in one pass over them: how many the
-// page's scope shows, how they divide among the board's columns, whose they are and which agents
-// work on them. The page reads these on every change of the feed and every switch of goal, where
-// each fact read all of the goal's thousands of tasks again.
+// page's scope shows, how many are in each state, whose they are and which agents work on them. The
+// page reads these on every change of the feed and every switch of goal, where each fact read all of
+// the goal's thousands of tasks again.
 
-#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
+#include <TarvoZezuzoz/Models/TaskState.h>
 
 #include <array>
 #include <cstddef>
@@ -18,8 +18,8 @@ struct GoalTally {
     std::size_t total = 0;
     // The tasks the scope's filter shows.
     std::size_t visible = 0;
-    // By board place: how many tasks the board puts in each column.
-    std::array<std::size_t, Board::columnCount> columns{};
+    // By state, in the states' order.
+    std::array<std::size_t, allTaskStates.size()> states{};
     // The owners' non-empty logins, each once.
     std::unordered_set<std::string_view> owners;
     // The agents' names, each once: tasks without an agent count for none.
@@ -27,5 +27,5 @@ struct GoalTally {
 
     // `goalTasks` are all of one goal's tasks; the scope's filter decides which of them show. The
     // logins and names view the tasks' own texts, so the tally is read before the tasks change.
-    static GoalTally of(const TaskRefs& goalTasks, const GoalTaskScope& scope, const Board::PendingMergeTest& pendingMerge);
+    static GoalTally of(const TaskRefs& goalTasks, const GoalTaskScope& scope);
 };

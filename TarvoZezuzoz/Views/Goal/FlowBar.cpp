@@ -29,7 +29,7 @@ protected:
         for (std::size_t index = 0; index < rects.size(); ++index) {
             const GoalFlow::StateCount& entry = m_owner.populated()[index];
             QColor fill = FlowBar::color(entry).in(*this);
-            if (entry.column.is(TaskState::cancelled))
+            if (entry.state == TaskState::cancelled)
                 fill.setAlphaF(fill.alphaF() * float(cancelledOpacity));
             painter.setBrush(fill);
             painter.drawRoundedRect(rects[index], segmentRadius, segmentRadius);
@@ -94,7 +94,7 @@ void FlowBar::setPopulated(std::vector<GoalFlow::StateCount> populated)
 
 ThemeColor FlowBar::color(const GoalFlow::StateCount& entry)
 {
-    return ThemeColor::of(Board::look(entry.column).color);
+    return ThemeColor::of(::color(entry.state));
 }
 
 std::vector<QRectF> FlowBar::segmentRects() const

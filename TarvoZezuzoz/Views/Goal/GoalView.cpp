@@ -119,8 +119,7 @@ void GoalView::refresh()
     m_pending = false;
     const TaskOperations::ReadinessPass pass(m_state.operations());
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID),
-                                          [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); });
+    const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID));
     m_header->present(headerFacts(m_state, goal, tally));
     m_controls->present(tally.visible, tally.total);
     presentContent(goal, tally.total, tally.visible);

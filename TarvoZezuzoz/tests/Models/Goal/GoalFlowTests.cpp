@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <numeric>
 
 namespace goalflowtest {
@@ -39,22 +38,19 @@ std::vector<ZezuzozTask> joined(std::vector<ZezuzozTask> first, const std::vecto
     return first;
 }
 
-using Board::ColumnID;
 using GoalFlow::StateCount;
 
 StateCount in(TaskState state, std::size_t count)
 {
-    return {ColumnID::of(state), count};
+    return {state, count};
 }
 
-const Board::PendingMergeTest noPendingMerge = [](const ZezuzozTask&) { return false; };
-
-std::vector<StateCount> flowOf(const std::vector<ZezuzozTask>& tasks, const Board::PendingMergeTest& pendingMerge)
+std::vector<StateCount> flowOf(const std::vector<ZezuzozTask>& tasks)
 {
-    return GoalFlow::populated(GoalTally::of(tasks, GoalTaskScope{}, pendingMerge));
+    return GoalFlow::populated(GoalTally::of(tasks, GoalTaskScope{}));
 }
 
-TEST(GoalFlow, PopulatedColumnsInTheStatesOrder)
+TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
 {
     struct Case {
         const char* name;
@@ -66,37 +62,33 @@ TEST(GoalFlow, PopulatedColumnsInTheStatesOrder)
         {"mixed", tasksIn({TaskState::cancelled, TaskState::building, TaskState::merged, TaskState::building}),
          {in(TaskState::building, 2), in(TaskState::merged, 1), in(TaskState::cancelled, 1)}},
         {"firstAndLast", tasksIn({TaskState::closed, TaskState::drafting, TaskState::closed}), {in(TaskState::drafting, 1), in(TaskState::closed, 2)}},
-        {"queuedCountInTheQueue", joined(tasksIn({TaskState::building, TaskState::drafting}), queuedIn({TaskState::building, TaskState::planning})),
-         {in(TaskState::drafting, 1), {ColumnID::queued(), 2}, in(TaskState::building, 1)}},
-        {"queueAlone", queuedIn({TaskState::reviewing}), {{ColumnID::queued(), 1}}},
+        {"queuedCountInTheirState", joined(tasksIn({TaskState::building, TaskState::drafting}), queuedIn({TaskState::building, TaskState::planning})),
+         {in(TaskState::drafting, 1), in(TaskState::planning, 1), in(TaskState::building, 2)}},
+        {"queueAlone", queuedIn({TaskState::reviewing}), {in(TaskState::reviewing, 1)}},
     };
     for (const Case& row : cases)
-        EXPECT_EQ(flowOf(row.tasks, noPendingMerge), row.populated) << row.name;
+        EXPECT_EQ(flowOf(row.tasks), row.populated) << row.name;
 }
 
-// The flow bar's legend and the board's column headers count the same tasks in the same place:
-// a building task waiting for a slot and a new task waiting to be planned are queued on both, and a
-// review waiting for a person to merge it is in Pending merge on both.
-TEST(GoalFlow, CountsAgreeWithTheBoardsColumns)
+// The legend names each task's state as its page does, while the board keeps its own columns: a
+// building task waiting for a slot is Building in the legend and queued on the board, a review
+// ready for a person to merge is Reviewing in the legend and in Pending merge on the board.
+TEST(GoalFlow, CountsTasksByStateWhereTheBoardShowsThemByColumn)
 {
-    std::vector<ZezuzozTask> tasks = joined(
-        tasksIn({TaskState::building, TaskState::planning, TaskState::reviewing, TaskState::reviewing, TaskState::drafting, TaskState::merged}),
-        queuedIn({TaskState::building, TaskState::planning, TaskState::drafting}));
-    const std::string readyToMerge = tasks[3].id;
+    const std::vector<ZezuzozTask> tasks = joined(tasksIn({TaskState::reviewing, TaskState::reviewing, TaskState::merged}),
+                                                  queuedIn({TaskState::building}));
+    const std::string readyToMerge = tasks[1].id;
     const Board::PendingMergeTest pendingMerge = [&](const ZezuzozTask& task) { return task.id == readyToMerge; };
-    std::vector<StateCount> board;
+    std::vector<std::string_view> legend;
+    for (const StateCount& entry : flowOf(tasks))
+        legend.push_back(entry.label());
+    EXPECT_EQ(flowOf(tasks), (std::vector<StateCount>{in(TaskState::building, 1), in(TaskState::reviewing, 2), in(TaskState::merged, 1)}));
+    EXPECT_EQ(legend, (std::vector<std::string_view>{"Building", "Reviewing", "Merged"}));
+    std::vector<std::pair<std::string_view, std::size_t>> board;
     for (const Board::Column& column : Board::columns(tasks, true, pendingMerge))
-        board.push_back({column.id, column.tasks.size()});
-    std::vector<StateCount> flow = flowOf(tasks, pendingMerge);
-    const auto byLabel = [](const StateCount& a, const StateCount& b) { return a.label() < b.label(); };
-    std::ranges::sort(board, byLabel);
-    std::ranges::sort(flow, byLabel);
-    EXPECT_EQ(flow, board);
-    const std::vector<StateCount> ordered = flowOf(tasks, pendingMerge);
-    EXPECT_EQ(ordered[1], (StateCount{ColumnID::queued(), 3}));
-    EXPECT_EQ(ordered[4], in(TaskState::reviewing, 1));
-    EXPECT_EQ(ordered[5], (StateCount{ColumnID::pendingMerge(), 1}));
-    EXPECT_EQ(ordered[5].label(), "Pending merge");
+        if (!column.tasks.empty())
+            board.emplace_back(Board::look(column.id).title, column.tasks.size());
+    EXPECT_EQ(board, (std::vector<std::pair<std::string_view, std::size_t>>{{"Queued", 1}, {"Reviewing", 1}, {"Pending merge", 1}, {"Merged", 1}}));
 }
 
 TEST(GoalFlow, SegmentWidthsShareTheRoomLeftByTheGaps)

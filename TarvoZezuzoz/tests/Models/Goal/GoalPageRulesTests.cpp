@@ -39,11 +39,9 @@ ZezuzozTask goalTask(std::string id, Agent owner, std::optional<Agent> agent = s
     return made;
 }
 
-const Board::PendingMergeTest noPendingMerge = [](const ZezuzozTask&) { return false; };
-
 GoalTally tallied(const std::vector<ZezuzozTask>& tasks)
 {
-    return GoalTally::of(tasks, GoalTaskScope{"g-auth"}, noPendingMerge);
+    return GoalTally::of(tasks, GoalTaskScope{"g-auth"});
 }
 
 Goal dueGoal(std::optional<int> dueOffset)
@@ -179,11 +177,11 @@ TEST(GoalTally, CountsTheTasksTheScopesFilterShows)
 {
     const Agent mira = person("Mira Holt", "mira");
     const std::vector<ZezuzozTask> tasks{goalTask("T-1", mira), goalTask("T-2", person("Mira Holt", "mholt")), goalTask("T-3", mira)};
-    const auto visible = [&](const GoalTaskScope& scope) { return GoalTally::of(tasks, scope, noPendingMerge).visible; };
+    const auto visible = [&](const GoalTaskScope& scope) { return GoalTally::of(tasks, scope).visible; };
     EXPECT_EQ(visible({"g-auth", GoalTaskFilter::everyone, mira}), 3u);
     EXPECT_EQ(visible({"g-auth", GoalTaskFilter::mine, mira}), 2u);
     EXPECT_EQ(visible({"g-auth", GoalTaskFilter::mine, person("Mira Holt", std::nullopt)}), 0u);
-    EXPECT_EQ(GoalTally::of(tasks, {"g-auth", GoalTaskFilter::mine, mira}, noPendingMerge).total, 3u);
+    EXPECT_EQ(GoalTally::of(tasks, {"g-auth", GoalTaskFilter::mine, mira}).total, 3u);
 }
 
 struct EmptyCase {

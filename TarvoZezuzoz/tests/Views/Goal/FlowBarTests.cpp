@@ -22,7 +22,7 @@ std::vector<GoalFlow::StateCount> flowOf(std::initializer_list<TaskState> states
         task.state = state;
         tasks.push_back(std::move(task));
     }
-    return GoalFlow::populated(GoalTally::of(tasks, GoalTaskScope{}, [](const ZezuzozTask&) { return false; }));
+    return GoalFlow::populated(GoalTally::of(tasks, GoalTaskScope{}));
 }
 
 QStringList legend(const FlowBar& bar)

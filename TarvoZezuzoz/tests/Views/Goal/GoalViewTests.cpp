@@ -148,9 +148,7 @@ TEST_F(GoalViewTest, ContributorsAndFlowBarCountAllTheGoalsTasksWhateverTheFilte
         EXPECT_EQ(pile->toolTip(), QStringLiteral("2 people \u00B7 1 agent"));
         EXPECT_EQ(pile->childAt(pile->width() / 2, pile->height() / 2), nullptr) << "the pointer rests on the pile, not on one face";
         const auto populated = find<FlowBar>(QStringLiteral("FlowBar"))->populated();
-        using Board::ColumnID;
-        EXPECT_EQ(populated, (std::vector<GoalFlow::StateCount>{
-                                 {ColumnID::of(TaskState::building), 2}, {ColumnID::of(TaskState::merged), 1}, {ColumnID::of(TaskState::cancelled), 1}}));
+        EXPECT_EQ(populated, (std::vector<GoalFlow::StateCount>{{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}}));
     }
     EXPECT_EQ(text(QStringLiteral("goal.taskCount")), QStringLiteral("1 of 4 tasks"));
 }
@@ -486,7 +484,7 @@ TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
     state().setTasks(tasks);
     settle();
     const auto populated = find<FlowBar>(QStringLiteral("FlowBar"))->populated();
-    const auto closed = std::ranges::find(populated, Board::ColumnID::of(TaskState::closed), &GoalFlow::StateCount::column);
+    const auto closed = std::ranges::find(populated, TaskState::closed, &GoalFlow::StateCount::state);
     ASSERT_NE(closed, populated.end());
     EXPECT_EQ(closed->count, closedBefore + 1);
     EXPECT_EQ(page().content(), content);
@@ -544,16 +542,18 @@ TEST_F(GoalViewRenders, DemoGoalInEachLayoutWideAndNarrow)
     }
 }
 
-// A review that waits for a person to merge it sits in Pending merge on the board; the legend under
-// the summary counts it there too, never as one more review.
-TEST_F(GoalViewRenders, TheFlowBarCountsAReviewReadyToMergeWhereTheBoardShowsIt)
+// A review that waits for a person to merge it sits in Pending merge on the board, and a task waiting
+// for a slot in the queue; the legend under the summary names each by its state, as its page does.
+TEST_F(GoalViewRenders, TheFlowBarCountsEachTaskInItsStateWhereverTheBoardShowsIt)
 {
     ZezuzozTask ready = ownedTask("X-1", authGoal, ZezuzozData::oskar(), TaskState::reviewing);
     ready.plannedRisk = RiskLevel::high;
     for (const char* reviewer : {"ana", "ben", "cy", "dee", "eli"})
         ready.reviews.push_back(Agent{.name = reviewer});
     const ZezuzozTask unreviewed = ownedTask("X-2", authGoal, ZezuzozData::oskar(), TaskState::reviewing);
-    state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed}));
+    ZezuzozTask waiting = ownedTask("X-3", authGoal, ZezuzozData::oskar(), TaskState::building);
+    waiting.queued = true;
+    state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed, waiting}));
     state().preferences().setLayout(GoalLayout::board);
     page(authGoal);
     ASSERT_TRUE(state().operations().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
@@ -564,8 +564,8 @@ TEST_F(GoalViewRenders, TheFlowBarCountsAReviewReadyToMergeWhereTheBoardShowsIt)
                               + entry->findChild<QLabel*>(QStringLiteral("flowBar.label"))->text());
         return entries;
     };
-    EXPECT_EQ_SOON(legend(), (QStringList{QStringLiteral("1 Reviewing"), QStringLiteral("1 Pending merge")}));
-    render(QStringLiteral("goal-flow-pending-merge"), {1300, 820});
+    EXPECT_EQ_SOON(legend(), (QStringList{QStringLiteral("1 Building"), QStringLiteral("2 Reviewing")}));
+    render(QStringLiteral("goal-flow-by-state"), {1300, 820});
 }
 
 TEST_F(GoalViewRenders, EmptyStatesWideAndNarrow)

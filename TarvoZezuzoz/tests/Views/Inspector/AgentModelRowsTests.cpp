@@ -4,6 +4,8 @@
 
 #include "InspectorFixture.h"
 
+#include <TarvoZezuzoz/tests/Support/Soon.h>
+
 #include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -112,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(Live, AgentModelChoices,
         ChoiceCase{"BackToTheDefault", "codex", "gpt-5", [](AgentModelRows& r) { r.chooseModel(std::nullopt); },
                    R"({"type":"task.edit","id":"t1","agent":"codex","model":""})", "t1: Codex · default model"}),
     [](const auto& info) { return info.param.name; });
+
+// Signed in, the agents offered are the ones the machines report: a report naming another agent adds
+// it to the open page's menu.
+TEST_F(AgentModelRowsTest, TheAgentMenuFollowsWhatTheMachinesReport)
+{
+    liveTask("claude", std::nullopt);
+    AgentModelRows rows(state(), "t1");
+    EXPECT_EQ(entryTexts(*rows.agentMenu()), QStringList{QStringLiteral("Claude Code")});
+    Wire::Machine machine;
+    machine.id = "m1";
+    machine.name = "studio";
+    machine.online = true;
+    machine.health = Wire::Health{};
+    machine.health->agents = {Wire::AgentInstall{"claude", std::nullopt, true}, Wire::AgentInstall{"codex", std::nullopt, true}};
+    reply(Wire::ServerToClientMachineUpdated{machine}, [&] { return !client().feed().machines().empty(); });
+    EXPECT_EQ_SOON(entryTexts(*rows.agentMenu()), (QStringList{QStringLiteral("Claude Code"), QStringLiteral("Codex")}));
+}
 
 TEST_F(AgentModelRowsTest, UnchangedChoicesSendNothing)
 {

@@ -66,7 +66,7 @@ ZezuzozRail::ZezuzozRail(AppState& state, QWidget* parent)
 
 ZezuzozRailTile* ZezuzozRail::makeAddTile()
 {
-    auto* tile = new ZezuzozRailTile(false, new AddFace(nullptr), m_state.clock(), this);
+    auto* tile = new ZezuzozRailTile(false, new AddFace(nullptr), m_state, this);
     tile->setObjectName(QStringLiteral("zezuzozRail.add"));
     tile->setLabel(QStringLiteral("Add a factory"), QString());
     connect(tile, &QAbstractButton::clicked, this, [this] { m_state.sheets().startOnboarding(); });
@@ -93,7 +93,7 @@ ZezuzozRail::FactoryTile& ZezuzozRail::tileFor(const SavedZezuzoz& factory)
     if (entry.tile)
         return entry;
     entry.icon = new ZezuzozIconView(QString(), QImage(), iconSize, nullptr);
-    entry.tile = new ZezuzozRailTile(false, entry.icon, m_state.clock(), this);
+    entry.tile = new ZezuzozRailTile(false, entry.icon, m_state, this);
     entry.tile->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(entry.tile, &QAbstractButton::clicked, this, [this, key = factory.id()] { m_state.switchToZezuzoz(std::int64_t(numberOf(key))); });
     connect(entry.tile, &QWidget::customContextMenuRequested, this, [this, key = factory.id(), tile = entry.tile](const QPoint& at) {

@@ -4,14 +4,15 @@
 
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-ZezuzozRailTile::ZezuzozRailTile(bool current, QWidget* content, Clock& clock, QWidget* parent)
-    : QAbstractButton(parent), m_current(current), m_content(content), m_clock(clock)
+ZezuzozRailTile::ZezuzozRailTile(bool current, QWidget* content, AppState& state, QWidget* parent)
+    : QAbstractButton(parent), m_current(current), m_content(content), m_state(state)
 {
     setFocusPolicy(Qt::NoFocus);
     auto* frame = new QVBoxLayout(this);
@@ -46,7 +47,8 @@ void ZezuzozRailTile::setLabel(QString title, QString detail)
         m_tooltip->setDetail(std::move(shownDetail));
     } else {
         delete m_tooltip;
-        m_tooltip = new RailTooltip(*this, m_clock, title, std::nullopt, std::move(shownDetail));
+        m_tooltip = new RailTooltip(*this, m_state.clock(), title, std::nullopt, std::move(shownDetail));
+        m_tooltip->followDemo(m_state);
     }
     m_title = std::move(title);
     m_detail = std::move(detail);

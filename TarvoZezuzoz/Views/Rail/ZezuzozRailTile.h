@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
-class Clock;
+class AppState;
 
 class ZezuzozRailTile final : public QAbstractButton {
     Q_OBJECT
@@ -20,8 +20,9 @@ public:
     static constexpr double dimmed = 0.62;
     static constexpr int hoverMilliseconds = 120;
 
-    // `clock` times the hover label, which it outlives.
-    ZezuzozRailTile(bool current, QWidget* content, Clock& clock, QWidget* parent = nullptr);
+    // The state's clock times the hover label, which the state outlives; the label also shows for the
+    // scripted demo's hover step, as every rail item's does.
+    ZezuzozRailTile(bool current, QWidget* content, AppState& state, QWidget* parent = nullptr);
 
     bool current() const { return m_current; }
     void setCurrent(bool current);
@@ -49,7 +50,7 @@ private:
     bool m_hovering = false;
     QWidget* m_content;
     QVariantAnimation m_hover;
-    Clock& m_clock;
+    AppState& m_state;
     QString m_title;
     QString m_detail;
     QPointer<RailTooltip> m_tooltip;

@@ -4,6 +4,7 @@
 #include "ZezuzozRailFixture.h"
 
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Rail/RailTooltip.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
@@ -230,6 +231,20 @@ TEST_F(ZezuzozRailTest, ATilesLabelShowsBesideTheRailAfterTheRest)
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->texts(), (QStringList{QStringLiteral("beta"), QString::fromStdString(keyOf(other)) + QStringLiteral(" \u00b7 Ctrl+1")}));
     EXPECT_TRUE(tile(1)->toolTip().isEmpty()) << "one label, not the platform's tooltip as well";
+}
+
+// The scripted demo's hover step names a factory tile as it names any rail item.
+TEST_F(ZezuzozRailTest, TheDemosHoverStepShowsATilesLabel)
+{
+    liveWithTwo();
+    window({1400, 900});
+    ASSERT_NE(rail(), nullptr);
+    ASSERT_NE(tile(1)->tooltip(), nullptr);
+    state().script().post(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("Beta")}});
+    ASSERT_SOON(tile(1)->tooltip()->tip() && tile(1)->tooltip()->tip()->isVisible());
+    EXPECT_EQ(tile(1)->tooltip()->tip()->title(), QStringLiteral("beta"));
+    ASSERT_NE(tile(2), nullptr);
+    EXPECT_EQ(tile(2)->tooltip()->tip(), nullptr) << "only the tile named shows its label";
 }
 
 TEST_F(ZezuzozRailTest, HoverBrightensADimmedTile)

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,8 +55,11 @@ void CommandPalette::setShowPalette(bool show)
 
 void CommandPalette::setPaletteQuery(std::string query)
 {
-    if (assignTelling(*this, m_paletteQuery, std::move(query), &CommandPalette::changed))
-        setPaletteSelection(0);
+    if (!assignTelling(*this, m_paletteQuery, std::move(query), &CommandPalette::changed))
+        return;
+    m_answerKeys.clear();
+    m_heldKey.reset();
+    setPaletteSelection(0);
 }
 
 void CommandPalette::setPaletteSelection(int index)
@@ -67,6 +71,8 @@ void CommandPalette::setPaletteMovingTask(std::optional<std::string> id)
 {
     if (!assignTelling(*this, m_paletteMovingTask, std::move(id), &CommandPalette::changed))
         return;
+    m_answerKeys.clear();
+    m_heldKey.reset();
     setPaletteQuery({});
     setPaletteSelection(0);
 }
@@ -108,16 +114,28 @@ std::optional<PaletteItem> CommandPalette::selectedItem() const
     return items[static_cast<std::size_t>(m_paletteSelection)];
 }
 
-void CommandPalette::select(const PaletteItem& item)
+void CommandPalette::holdHighlight()
 {
-    const auto items = CommandPaletteModel::flatten(paletteSections());
-    const auto found = std::ranges::find(items, item.key(), &PaletteItem::key);
-    if (found != items.end())
-        setPaletteSelection(static_cast<int>(found - items.begin()));
+    if (!m_showPalette)
+        return;
+    if (!m_heldKey && m_paletteSelection >= 0 && static_cast<std::size_t>(m_paletteSelection) < m_answerKeys.size())
+        m_heldKey = m_answerKeys[static_cast<std::size_t>(m_paletteSelection)];
+    m_keepHighlightCall.schedule();
+}
+
+void CommandPalette::keepHighlight()
+{
+    const std::optional<std::string> held = std::exchange(m_heldKey, std::nullopt);
+    if (!held || !m_showPalette)
+        return;
+    paletteSections();
+    const auto found = std::ranges::find(m_answerKeys, *held);
+    setPaletteSelection(found == m_answerKeys.end() ? 0 : static_cast<int>(found - m_answerKeys.begin()));
 }
 
 void CommandPalette::runPaletteSelection()
 {
+    keepHighlight();
     if (const std::optional<PaletteItem> item = selectedItem())
         perform(*item);
 }
@@ -255,6 +273,15 @@ std::vector<PaletteItem> CommandPalette::paletteRecents(const std::vector<Palett
 
 std::vector<PaletteSection> CommandPalette::paletteSections() const
 {
+    std::vector<PaletteSection> sections = answer();
+    m_answerKeys.clear();
+    for (const PaletteItem& item : CommandPaletteModel::flatten(sections))
+        m_answerKeys.push_back(item.key());
+    return sections;
+}
+
+std::vector<PaletteSection> CommandPalette::answer() const
+{
     if (m_paletteMovingTask) {
         std::vector<CommandPaletteModel::PaletteGoal> goals;
         for (const MoveTarget& target : moveTargets(*m_paletteMovingTask))
@@ -303,6 +330,7 @@ bool CommandPalette::paletteSearchPrepared() const
 void CommandPalette::followTasks(const ListChanges& changes)
 {
     m_paletteSearch.follow(changes, m_state.tasksRevision());
+    holdHighlight();
     schedulePaletteSearch();
 }
 
@@ -342,14 +370,13 @@ void CommandPalette::buildPaletteSearch()
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
-        // The rows fill in around the one the person has highlighted, which stays highlighted.
-        const std::optional<PaletteItem> held = m_showPalette ? selectedItem() : std::nullopt;
         // Brought up to date with the tasks updated while it was built.
         if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.tasksRevision())) {
             m_paletteSearch.sync(m_state.tasks(), m_state.tasksRevision());
             if (m_showPalette) {
-                if (held)
-                    select(*held);
+                // The rest of the answer fills in around the row the person highlighted.
+                holdHighlight();
+                keepHighlight();
                 emit tasksIndexed();
             }
         }

@@ -105,9 +105,13 @@ private:
     std::optional<std::string> moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
                                            const Wire::Goal* goal) const;
     void runItem(const PaletteItem& item);
+    std::vector<PaletteSection> answer() const;
     std::optional<PaletteItem> selectedItem() const;
-    // Highlights the item where it now stands; a highlight stays where it is when the item is gone.
-    void select(const PaletteItem& item);
+    // Rows that change under an unchanged query keep the highlight on its item, or put it on the
+    // first row when the item left the answer, as a new query does. The item is the one of the rows
+    // last read, which are the rows the person saw.
+    void holdHighlight();
+    void keepHighlight();
     void runAction(PaletteAction action);
     void copyBranch(const std::string& id);
     void schedulePaletteSearch();
@@ -135,4 +139,9 @@ private:
     std::optional<PaletteCopy> m_paletteCopy;
     // Once the changes of a turn are in, so that a burst of them copies the list once.
     CoalescedCall m_paletteSearchCall{*this, [this] { buildPaletteSearch(); }};
+    // The keys of the rows of the answer last read, for the query it answered.
+    mutable std::vector<std::string> m_answerKeys;
+    // The item highlighted before the rows changed, until the highlight is found again.
+    std::optional<std::string> m_heldKey;
+    CoalescedCall m_keepHighlightCall{*this, [this] { keepHighlight(); }};
 };

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace statetest {
 namespace {
@@ -46,6 +47,15 @@ protected:
     void SetUp() override
     {
         state().operations().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
+    }
+
+    // The keys of the rows shown now, in order.
+    std::vector<std::string> paletteKeys()
+    {
+        std::vector<std::string> shown;
+        for (const PaletteItem& item : CommandPaletteModel::flatten(state().palette().paletteSections()))
+            shown.push_back(item.key());
+        return shown;
     }
 
     std::vector<std::string> copied;
@@ -141,21 +151,60 @@ TEST_F(Palette, TheHighlightedRowStaysHighlightedWhenTheRestFillsIn)
     state().palette().togglePalette();
     const std::string chosen = PaletteItem::task("BILL-1").key();
     const std::string late = PaletteItem::task(titles.back().first).key();
-    const auto keys = [this] {
-        std::vector<std::string> shown;
-        for (const PaletteItem& item : CommandPaletteModel::flatten(state().palette().paletteSections()))
-            shown.push_back(item.key());
-        return shown;
-    };
     state().palette().setPaletteQuery("invoice");
-    const auto before = keys();
+    const auto before = paletteKeys();
     const auto at = std::ranges::find(before, chosen);
     ASSERT_NE(at, before.end());
     state().palette().setPaletteSelection(static_cast<int>(at - before.begin()));
     ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
-    const auto after = keys();
+    const auto after = paletteKeys();
     ASSERT_LT(std::ranges::find(after, late), std::ranges::find(after, chosen)) << "the late task ranks above the chosen one";
     EXPECT_EQ(after.at(static_cast<std::size_t>(state().palette().paletteSelection())), chosen);
+}
+
+// Tasks that fill in can push the highlighted one out of the answer: the highlight then goes to the
+// first row, as with a new query, never to whatever took the highlighted one's place.
+TEST_F(Palette, AHighlightedRowPushedOutOfTheAnswerByTheFillInGoesToTheFirstRow)
+{
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (std::size_t i = 0; i < CommandPaletteModel::tasksScoredUnranked + 12; ++i)
+        titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
+    titles[0].second = "Invoice totals for the March ledger";
+    titles[1].second = "Invoice rounding in the yearly ledger";
+    for (std::size_t i = CommandPaletteModel::tasksScoredUnranked; i < titles.size(); ++i)
+        titles[i].second = "Invoice";
+    useTasks(namedTasks(titles));
+    state().palette().togglePalette();
+    state().palette().setPaletteQuery("invoice");
+    const std::vector<std::string> before = paletteKeys();
+    const auto at = std::ranges::find(before, PaletteItem::task("BILL-1").key());
+    ASSERT_NE(at, before.end());
+    ASSERT_GT(at - before.begin(), 0);
+    state().palette().setPaletteSelection(static_cast<int>(at - before.begin()));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
+    ASSERT_EQ(std::ranges::count(paletteKeys(), PaletteItem::task("BILL-1").key()), 0) << "the fill-in pushed it out";
+    EXPECT_EQ(state().palette().paletteSelection(), 0);
+}
+
+// Tasks changing under an unchanged query keep the highlight on its item, and a highlighted task
+// that no longer matches gives the highlight to the first row.
+TEST_F(Palette, RowsChangingUnderTheQueryKeepTheHighlightOnItsItem)
+{
+    useTasks(namedTasks({{"ATL-1", "Invoice totals"}, {"ATL-2", "Invoice rounding"}, {"ATL-3", "Ledger export"}}));
+    state().palette().togglePalette();
+    state().palette().setPaletteQuery("invoice");
+    const std::string rounding = PaletteItem::task("ATL-2").key();
+    const auto highlighted = [this] { return paletteKeys().at(static_cast<std::size_t>(state().palette().paletteSelection())); };
+    const std::vector<std::string> before = paletteKeys();
+    state().palette().setPaletteSelection(static_cast<int>(std::ranges::find(before, rounding) - before.begin()));
+    ASSERT_EQ(highlighted(), rounding);
+
+    useTasks(namedTasks({{"ATL-3", "Invoice"}, {"ATL-1", "Invoice totals"}, {"ATL-2", "Invoice rounding"}}));
+    EXPECT_EQ_SOON(highlighted(), rounding) << "a task come in above it leaves the highlight on it";
+    ASSERT_NE(state().palette().paletteSelection(), 0);
+
+    useTasks(namedTasks({{"ATL-3", "Invoice"}, {"ATL-1", "Invoice totals"}, {"ATL-2", "Ledger rounding"}}));
+    EXPECT_EQ_SOON(state().palette().paletteSelection(), 0) << "it left the answer";
 }
 
 // A list longer than a slice is copied for the worker over several passes of the event loop; a

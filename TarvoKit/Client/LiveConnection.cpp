@@ -13,6 +13,10 @@ namespace {
 constexpr std::string_view signInExpired = "Your sign-in expired.";
 constexpr std::string_view accessRevoked = "Your access to this factory was revoked.";
 constexpr std::string_view insecureAddress = "This factory's address isn't secure: use an https address.";
+// The whole organisation comes as the first message, so a message too large before the link is
+// live is its snapshot.
+constexpr std::string_view snapshotTooLarge = "This factory's snapshot is larger than the 64 MiB the app reads in one message.";
+constexpr std::string_view messageTooLarge = "This factory sent a message larger than the 64 MiB the app reads in one message.";
 
 } // namespace
 
@@ -202,6 +206,9 @@ void LiveConnection::socketEnded(SocketId socket, const SocketEnd& end)
         return needSignIn(std::string(signInExpired));
     if (end.closeCode == revokedCloseCode)
         return needSignIn(std::string(accessRevoked));
+    // Asked again, the factory may have less to send by then: the retry keeps its back-off.
+    if (end.closeCode == messageTooLargeCloseCode)
+        return retry(std::string(m_status.phase == Phase::live ? messageTooLarge : snapshotTooLarge));
     const ZezuzozAPI::Failure failure = end.error.value_or(TransportError{TransportError::Code::connectionLost, {}});
     std::string reason = ZezuzozAPI::describe(failure, end.upgradeStatus);
     if (end.upgradeStatus && !end.error)

@@ -101,6 +101,9 @@ public:
     static constexpr std::uint16_t goingAway = 1001;
     // The factory's close code for a member whose access was revoked.
     static constexpr std::uint16_t revokedCloseCode = 4003;
+    // The close code of a socket that refused a message larger than `maximumMessageSize`. The app
+    // sends only small messages, so a socket ending so is one that could not take what it was sent.
+    static constexpr std::uint16_t messageTooLargeCloseCode = 1009;
     static constexpr std::chrono::seconds keepAliveInterval{20};
     // A ping unanswered this long means a silent link: the socket is closed and replaced.
     static constexpr std::chrono::seconds pongTimeout{10};

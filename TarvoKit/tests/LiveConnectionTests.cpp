@@ -447,6 +447,33 @@ TEST(LiveConnection, ReplacedSocketsAndOutdatedTimersChangeNothing)
     EXPECT_EQ(driver.opened.size(), 2u) << "signed out, nothing opens";
 }
 
+// A socket that refused a message over the size limit says so, naming the snapshot while none has
+// arrived yet, and is tried again with the usual back-off.
+TEST(LiveConnection, AMessageOverTheSizeLimitIsNamedAndTriedAgainWithTheBackOff)
+{
+    NumberedDriver driver;
+    LiveConnection connection(driver);
+    connection.signIn(boost::urls::url("https://f.example.com/org"), "tok");
+    const LiveConnection::SocketEnd tooLarge{LiveConnection::messageTooLargeCloseCode, std::nullopt,
+                                             TransportError{TransportError::Code::connectionLost, {}}};
+    std::vector<std::int64_t> delays;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        connection.socketOpened(driver.opened.back().first);
+        connection.socketEnded(driver.opened.back().first, tooLarge);
+        EXPECT_EQ(connection.status(), (LiveConnection::Status{Phase::reconnecting, attempt,
+                                                               "This factory's snapshot is larger than the 64 MiB the app reads in one message."}));
+        delays.push_back(std::chrono::duration_cast<std::chrono::seconds>(driver.timer(Timer::reconnect)->delay).count());
+        connection.timerFired(Timer::reconnect, driver.timer(Timer::reconnect)->ticket);
+    }
+    EXPECT_EQ(delays, (std::vector<std::int64_t>{2, 4, 8}));
+
+    connection.socketOpened(driver.opened.back().first);
+    connection.textReceived(driver.opened.back().first, snapshotText());
+    ASSERT_EQ(connection.status().phase, Phase::live);
+    connection.socketEnded(driver.opened.back().first, tooLarge);
+    EXPECT_EQ(connection.status().reason, "This factory sent a message larger than the 64 MiB the app reads in one message.");
+}
+
 // A frame read away from the driver's thread arrives first and is read later: by then its socket
 // may have been replaced, and the frame is dropped.
 TEST(LiveConnection, AFrameReadInTwoStepsCountsOnlyForItsOwnSocket)

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Live/LiveSockets.h>
 
+#include <TarvoKit/Client/LiveConnection.h>
+
 #include <testing/FakeFactory.h>
 
 #include <QCoreApplication>
@@ -107,6 +109,22 @@ TEST(LiveSockets, AMessageArrivesWholeWhileTheCallingThreadIsBusy)
     EXPECT_EQ(heard.texts[1], "after");
     for (QThread* on : heard.onThreads)
         EXPECT_NE(on, QThread::currentThread());
+}
+
+// A message over the limit is not read: the socket ends with the close code that says it was too
+// large, which the connection names to the person.
+TEST(LiveSockets, AMessageOverTheLimitEndsTheSocketAsTooLarge)
+{
+    FakeFactory factory;
+    constexpr qint64 smallLimit = 64 * 1024;
+    LiveSocketThread thread(smallLimit);
+    Heard heard(thread.sockets());
+    auto socket = opened(thread, heard, factory, 1);
+    ASSERT_TRUE(socket.has_value());
+    socket->sendText(std::string(std::size_t(smallLimit) + 1, 'x'));
+    ASSERT_TRUE(heard.waitFor([&] { return !heard.closeCodes.empty(); }));
+    EXPECT_EQ(heard.closeCodes, std::vector<int>{LiveConnection::messageTooLargeCloseCode});
+    EXPECT_TRUE(heard.texts.empty());
 }
 
 int ownNiceness()

@@ -455,13 +455,13 @@ TEST(LiveConnection, AMessageOverTheSizeLimitIsNamedAndTriedAgainWithTheBackOff)
     LiveConnection connection(driver);
     connection.signIn(boost::urls::url("https://f.example.com/org"), "tok");
     const LiveConnection::SocketEnd tooLarge{LiveConnection::messageTooLargeCloseCode, std::nullopt,
-                                             TransportError{TransportError::Code::connectionLost, {}}};
+        TransportError{TransportError::Code::connectionLost, {}}};
     std::vector<std::int64_t> delays;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         connection.socketOpened(driver.opened.back().first);
         connection.socketEnded(driver.opened.back().first, tooLarge);
         EXPECT_EQ(connection.status(), (LiveConnection::Status{Phase::reconnecting, attempt,
-                                                               "This factory's snapshot is larger than the 64 MiB the app reads in one message."}));
+                                           "This factory's snapshot is larger than the 64 MiB the app reads in one message."}));
         delays.push_back(std::chrono::duration_cast<std::chrono::seconds>(driver.timer(Timer::reconnect)->delay).count());
         connection.timerFired(Timer::reconnect, driver.timer(Timer::reconnect)->ticket);
     }

@@ -329,9 +329,9 @@ TimePoint agoChanges(std::uint64_t milliseconds, TimePoint now)
     if (now < at)
         return at < TimePoint::max() - minutes(1) ? at + minutes(1) : TimePoint::max();
     const auto age = now - at;
-    const auto step = age < hours(1) ? duration_cast<TimePoint::duration>(minutes(1))
-                      : age < hours(24) ? duration_cast<TimePoint::duration>(hours(1))
-                                        : duration_cast<TimePoint::duration>(hours(24));
+    const auto step = age < hours(1)  ? duration_cast<TimePoint::duration>(minutes(1))
+                    : age < hours(24) ? duration_cast<TimePoint::duration>(hours(1))
+                                      : duration_cast<TimePoint::duration>(hours(24));
     return at + (age / step + 1) * step;
 }
 

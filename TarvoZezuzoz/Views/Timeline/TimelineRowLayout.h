@@ -24,19 +24,19 @@ class QTextLayout;
 
 struct TimelinePiece {
     enum class Kind {
-        card,        // a rounded card: `fill` inside, `stroke` along the edge
-        fill,        // a plain rectangle of `fill`
-        line,        // the gutter's connector
-        text,        // one line of `text`, elided at its end
-        run,         // `text` wrapped at the rect's width: its first `emphasised` characters medium in `fill`, the rest in `stroke`
-        document,    // a Markdown text laid out in `document`
-        avatar,      // `agent` at the rect's size
-        symbol,      // the symbol `text` in `stroke`, on a circle of `fill` when it is not clear
-        chip,        // `text` on a capsule of `fill`
+        card, // a rounded card: `fill` inside, `stroke` along the edge
+        fill, // a plain rectangle of `fill`
+        line, // the gutter's connector
+        text, // one line of `text`, elided at its end
+        run, // `text` wrapped at the rect's width, in `fill` and then `stroke`
+        document, // a Markdown text laid out in `document`
+        avatar, // `agent` at the rect's size
+        symbol, // the symbol `text` in `stroke`, on a circle of `fill` when it is not clear
+        chip, // `text` on a capsule of `fill`
         replyButton, // opens the reply box of `commentID`
-        githubLink,  // opens `link`
-        replyBox,    // the room of the open reply box of `commentID`
-        memoryLine,  // shows the memory `memoryID` in its goal's Memory section
+        githubLink, // opens `link`
+        replyBox, // the room of the open reply box of `commentID`
+        memoryLine, // shows the memory `memoryID` in its goal's Memory section
     };
 
     Kind kind = Kind::fill;
@@ -52,6 +52,7 @@ struct TimelinePiece {
     std::string memoryID;
     QUrl link;
     QString help;
+    // How many characters a run begins with in medium weight and `fill`.
     qsizetype emphasised = 0;
 };
 

@@ -229,7 +229,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     EXPECT_EQ(timeline(), (Rows{{"created", "2m"}, {"planned", "now"}}));
     std::vector<std::string> told;
     QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(),
-                     [&](const ListChanges& changes) { told.insert(told.end(), changes.updated.begin(), changes.updated.end()); });
+        [&](const ListChanges& changes) { told.insert(told.end(), changes.updated.begin(), changes.updated.end()); });
 
     wallClock += 10min;
     ASSERT_TRUE(timers->fire("ages"));

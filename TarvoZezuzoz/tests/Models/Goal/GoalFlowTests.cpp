@@ -60,10 +60,10 @@ TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
     const std::vector<Case> cases{
         {"none", {}, {}},
         {"mixed", tasksIn({TaskState::cancelled, TaskState::building, TaskState::merged, TaskState::building}),
-         {in(TaskState::building, 2), in(TaskState::merged, 1), in(TaskState::cancelled, 1)}},
+            {in(TaskState::building, 2), in(TaskState::merged, 1), in(TaskState::cancelled, 1)}},
         {"firstAndLast", tasksIn({TaskState::closed, TaskState::drafting, TaskState::closed}), {in(TaskState::drafting, 1), in(TaskState::closed, 2)}},
         {"queuedCountInTheirState", joined(tasksIn({TaskState::building, TaskState::drafting}), queuedIn({TaskState::building, TaskState::planning})),
-         {in(TaskState::drafting, 1), in(TaskState::planning, 1), in(TaskState::building, 2)}},
+            {in(TaskState::drafting, 1), in(TaskState::planning, 1), in(TaskState::building, 2)}},
         {"queueAlone", queuedIn({TaskState::reviewing}), {in(TaskState::reviewing, 1)}},
     };
     for (const Case& row : cases)
@@ -76,7 +76,7 @@ TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
 TEST(GoalFlow, CountsTasksByStateWhereTheBoardShowsThemByColumn)
 {
     const std::vector<ZezuzozTask> tasks = joined(tasksIn({TaskState::reviewing, TaskState::reviewing, TaskState::merged}),
-                                                  queuedIn({TaskState::building}));
+        queuedIn({TaskState::building}));
     const std::string readyToMerge = tasks[1].id;
     const Board::PendingMergeTest pendingMerge = [&](const ZezuzozTask& task) { return task.id == readyToMerge; };
     std::vector<std::string_view> legend;

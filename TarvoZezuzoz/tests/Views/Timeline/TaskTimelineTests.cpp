@@ -175,7 +175,7 @@ TEST_F(TaskTimelineTest, ALongEventLineIsShownWhole)
     const QString ending = QStringLiteral("Push them, or remove it yourself from Worktrees");
     ZezuzozTask task = sampleTask("ATL-7", TaskState::cancelled);
     task.activity = {{"zezuzoz", "Cleanup refused: /home/someone/.tarvo/worktrees/acme/smp-103 has commits that are not pushed. " + ending.toStdString(), "2m"},
-                     {"zezuzoz", "Cancelled", "3m"}};
+        {"zezuzoz", "Cancelled", "3m"}};
     useTasks({task});
     open("ATL-7", 900);
     TaskTimeline& shown = timeline();

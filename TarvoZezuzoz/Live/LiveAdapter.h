@@ -147,7 +147,7 @@ std::string windowSpan(std::uint32_t minutes);
 // Intake.
 
 IntakeRequest request(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goals,
-    const std::vector<Wire::Member>& members, TimePoint now);
+    const std::vector<Wire::Member>& members, const Ages& ages);
 // A Jira ticket when the system says so in any letter case; every other system is Linear.
 TicketLink ticket(const Wire::TicketLink& ticket);
 // A goal's per-role prompt additions trimmed; none when all three are blank.

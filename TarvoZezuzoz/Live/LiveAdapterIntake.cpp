@@ -32,10 +32,10 @@ IntakeSource source(const Wire::IntakeRequest& request)
 }
 
 // The protocol's messages carry no identity: each takes its request's and its place in the thread.
-ThreadMessage message(const Wire::IntakeMessage& message, QUuid id, const std::vector<Wire::Member>& members, TimePoint now)
+ThreadMessage message(const Wire::IntakeMessage& message, QUuid id, const std::vector<Wire::Member>& members, const Ages& ages)
 {
     const Agent author = message.bot ? ZezuzozData::bot() : personBehind(message.author, members);
-    return ThreadMessage{id, author, message.text, ago(message.at, now), message.bot, message.relayedFrom};
+    return ThreadMessage{id, author, message.text, ages.ago(message.at), message.bot, message.relayedFrom};
 }
 
 std::string suggestedGoal(const std::optional<std::string>& suggested, const std::vector<Wire::Goal>& goals)
@@ -58,16 +58,16 @@ TicketLink ticket(const Wire::TicketLink& ticket)
 }
 
 IntakeRequest request(const Wire::IntakeRequest& request, const std::vector<Wire::Goal>& goals,
-    const std::vector<Wire::Member>& members, TimePoint now)
+    const std::vector<Wire::Member>& members, const Ages& ages)
 {
     IntakeRequest result;
     result.id = request.id;
     result.source = source(request);
     result.requester = personBehind(request.requester, members);
     result.title = request.title;
-    result.when = ago(request.at, now);
+    result.when = ages.ago(request.at);
     for (std::size_t i = 0; i < request.thread.size(); ++i)
-        result.thread.push_back(message(request.thread[i], derivedID(request.id, "message", i), members, now));
+        result.thread.push_back(message(request.thread[i], derivedID(request.id, "message", i), members, ages));
     for (const auto& each : request.tickets)
         result.tickets.push_back(ticket(each));
     result.status = IntakeStatus(request.status, request.taskId);

@@ -474,6 +474,7 @@ private:
     void rebuild(bool reset = false);
     void rebuildGoals();
     void rebuildRisk();
+    void rebuildIntake();
     void applyPresence();
     bool isFollowing(const Wire::Goal& goal, const std::map<std::string, bool>& chosen) const;
     void updateTasks(const FeedChange& change);
@@ -538,6 +539,8 @@ private:
     // Changes with every sign-in, switch and sign-out.
     std::uint64_t m_generation = 0;
     bool m_followingAges = false;
+    // Until when the intake requests' age texts read true.
+    std::chrono::system_clock::time_point m_intakeTrueUntil = std::chrono::system_clock::time_point::max();
     std::optional<std::chrono::system_clock::time_point> m_reconnectingSince;
     bool m_restoring = false;
 

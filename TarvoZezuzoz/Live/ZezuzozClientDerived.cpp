@@ -123,7 +123,7 @@ void ZezuzozClient::tellTasks(const ListChanges& changes)
 
 void ZezuzozClient::followAges()
 {
-    if (m_followingAges || m_zezuzozTasks.empty())
+    if (m_followingAges || (m_zezuzozTasks.empty() && m_intake.empty()))
         return;
     m_followingAges = true;
     m_timers->start("ages", agesLook, [this] {
@@ -133,7 +133,8 @@ void ZezuzozClient::followAges()
 }
 
 // Only the tasks whose texts read otherwise by now are converted, as an update from the factory
-// would convert them, so a minute costs a look at each task and little more.
+// would convert them, so a minute costs a look at each task and little more; the few requests
+// waiting in intake are made again together.
 void ZezuzozClient::refreshAges()
 {
     const auto now = m_now();
@@ -148,6 +149,8 @@ void ZezuzozClient::refreshAges()
         m_zezuzozTasks[index] = adapt(held[index], *map);
         told.updated.push_back(m_zezuzozTasks[index].id);
     }
+    if (m_intakeTrueUntil <= now)
+        rebuildIntake();
     if (told.updated.empty())
         return followAges();
     tellTasks(told);
@@ -191,12 +194,8 @@ void ZezuzozClient::updateViewModels(const FeedChange& change)
         rebuildGoals();
     if (change.touches(FeedCollection::online))
         applyPresence();
-    if (change.touches(FeedCollection::intake)) {
-        m_intake.clear();
-        for (const Wire::IntakeRequest& request : m_feed.intake())
-            m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), m_now()));
-        emit intakeChanged();
-    }
+    if (change.touches(FeedCollection::intake))
+        rebuildIntake();
     if (change.touches(FeedCollection::policy))
         rebuildRisk();
 }
@@ -223,11 +222,19 @@ void ZezuzozClient::rebuild(bool reset)
     }
     setTasks(std::move(tasks), reset);
     applyPresence();
+    rebuildIntake();
+    rebuildRisk();
+}
+
+void ZezuzozClient::rebuildIntake()
+{
+    const LiveAdapter::Ages ages(m_now());
     m_intake.clear();
     for (const Wire::IntakeRequest& request : m_feed.intake())
-        m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), m_now()));
+        m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), ages));
+    m_intakeTrueUntil = ages.trueUntil();
     emit intakeChanged();
-    rebuildRisk();
+    followAges();
 }
 
 // The feed puts a new task first and pages of older tasks last; anything else is rebuilt whole.

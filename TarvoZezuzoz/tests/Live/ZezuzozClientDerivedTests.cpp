@@ -206,7 +206,8 @@ std::vector<std::string> logins(const std::vector<Wire::Member>& members)
 }
 
 // Ages are made from the clock and made again as they age: a task whose texts have turned untrue
-// is converted again and told, the others are left as they are, and the timeline keeps its order.
+// is converted again and told, the others are left as they are, and the timeline keeps its order;
+// intake requests age the same way.
 TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
 {
     using namespace std::chrono_literals;
@@ -217,6 +218,13 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     first.tasks[0].updatedAt = millis(30s);
     first.tasks[0].events = {Wire::TaskEvent{"tester", "created", millis(150s), {}}, Wire::TaskEvent{"tester", "planned", millis(30s), {}}};
     first.tasks[1].updatedAt = millis(72h);
+    Wire::IntakeRequest request;
+    request.id = "in-1";
+    request.source = "slack";
+    request.title = "Export is slow";
+    request.at = millis(30s);
+    request.status = "new";
+    first.intake = {request};
     goLive(first);
     const auto timeline = [&] {
         std::vector<std::pair<std::string, std::string>> rows;
@@ -225,6 +233,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
         return rows;
     };
     EXPECT_EQ(model("t1").updated, "now");
+    EXPECT_EQ(client().intake().at(0).when, "now");
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(timeline(), (Rows{{"created", "2m"}, {"planned", "now"}}));
     std::vector<std::string> told;
@@ -236,6 +245,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     EXPECT_EQ(model("t1").updated, "10m");
     EXPECT_EQ(timeline(), (Rows{{"created", "12m"}, {"planned", "10m"}}));
     EXPECT_EQ(model("t2").updated, "3d");
+    EXPECT_EQ(client().intake().at(0).when, "10m") << "a request waiting in intake ages too";
     EXPECT_EQ(told, std::vector<std::string>{"t1"}) << "a task whose texts still read true is not converted again";
     EXPECT_TRUE(timers->pending("ages")) << "the ages are looked at again";
 }

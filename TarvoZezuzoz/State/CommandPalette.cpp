@@ -128,9 +128,9 @@ void CommandPalette::keepHighlight()
     const std::optional<std::string> held = std::exchange(m_heldKey, std::nullopt);
     if (!held || !m_showPalette)
         return;
-    paletteSections();
-    const auto found = std::ranges::find(m_answerKeys, *held);
-    setPaletteSelection(found == m_answerKeys.end() ? 0 : static_cast<int>(found - m_answerKeys.begin()));
+    const std::vector<PaletteItem> items = CommandPaletteModel::flatten(paletteSections());
+    const auto found = std::ranges::find(items, *held, &PaletteItem::key);
+    setPaletteSelection(found == items.end() ? 0 : static_cast<int>(found - items.begin()));
 }
 
 void CommandPalette::runPaletteSelection()

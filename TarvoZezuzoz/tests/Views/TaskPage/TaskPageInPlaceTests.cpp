@@ -1,6 +1,7 @@
 // The task page taking a burst of updates while a person holds something in it: the reply typed in
 // the question block and the sections that did not change stay, in demo mode and from the fake
-// factory; and a page opened before signing in follows the client signed in later.
+// factory; a page opened before signing in follows the client signed in later; and its age of the
+// last change goes on ageing.
 
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
@@ -103,6 +104,20 @@ TEST_F(TaskPageClient, APageOpenedBeforeSigningInFollowsTheClientSignedInLater)
     }));
     settle();
     EXPECT_EQ_SOON(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
+}
+
+// The page's age of the last change is true as time goes by, not only when the task last changed.
+TEST_F(TaskPageClient, TheUpdatedAgeTicksOnWhileThePageIsOpen)
+{
+    auto first = livetest::snapshot();
+    first.tasks[0].updatedAt = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    goLiveWith(first);
+    open("t1");
+    const auto updated = [&] { return page().findChild<QLabel*>(QStringLiteral("taskPage.updated"))->text(); };
+    EXPECT_EQ(updated(), QStringLiteral("Updated just now"));
+    wallClock += std::chrono::minutes(10);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(updated(), QStringLiteral("Updated 10m ago"));
 }
 
 } // namespace

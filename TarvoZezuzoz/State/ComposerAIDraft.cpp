@@ -161,13 +161,13 @@ void Composer::continueAIDraft(const std::string& goal)
     m_state.client()->send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
 }
 
-// Only a request the factory is working on is cancelled there; one it has not answered, or that
-// waits, is ready or failed, is simply forgotten.
+// A request the factory has not answered may already be running there, so it is cancelled as one
+// it is working on is; one that waits, is ready or failed is simply forgotten.
 void Composer::cancelAIDraft()
 {
     if (!m_aiDraftID)
         return;
-    if (const Wire::Draft* record = aiDraft(); record && isRunning(*record) && m_state.client())
+    if (const Wire::Draft* record = aiDraft(); m_state.isLive() && (!record || isRunning(*record)))
         m_state.client()->send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
     setAIDraftID(std::nullopt);
 }

@@ -170,6 +170,8 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
             m_state.notesAndDocs().setNotes(std::move(noteList));
         }
     }
+    if (m_draft.intakeID)
+        m_state.demo().acceptIntake(*m_draft.intakeID, id, sendToPlanning ? std::optional(planner.name) : std::nullopt);
     setComposing(false);
     m_state.setDestination(Destination::goal(m_draft.goal));
     doneWithDraft();

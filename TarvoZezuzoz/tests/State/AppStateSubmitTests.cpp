@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -148,6 +149,36 @@ TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
     ASSERT_TRUE(state().navigation().focusedTask());
     EXPECT_EQ(state().notesAndDocs().notes().front().taskID, state().navigation().focusedTask());
 }
+
+class TaskFromRequest : public Submit, public ::testing::WithParamInterface<bool> {};
+
+// The request a demo task answers is taken on as that task, so it leaves the new requests; its
+// thread names the planning agent only when the task went to planning.
+TEST_P(TaskFromRequest, AcceptsTheRequestAsTheNewTask)
+{
+    const bool sendToPlanning = GetParam();
+    const int newBefore = state().demo().newIntake();
+    state().demo().composeFromIntake("req-mobile-logout");
+    state().composer().submitDraft(sendToPlanning);
+    const std::optional<std::string> made = state().navigation().focusedTask();
+    ASSERT_TRUE(made);
+    const IntakeRequest* request = state().demo().intakeRequest("req-mobile-logout");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->status, IntakeStatus::accepted(*made));
+    EXPECT_EQ(state().demo().newIntake(), newBefore - 1);
+    const std::string said = request->thread.back().text;
+    EXPECT_TRUE(said.starts_with("Tracking this as " + *made + ".")) << said;
+    const ZezuzozTask* task = state().task(*made);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->agent.has_value(), sendToPlanning);
+    if (task->agent)
+        EXPECT_NE(said.find(task->agent->name + " is planning it"), std::string::npos) << said;
+    else
+        EXPECT_EQ(said.find("is planning it"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Submit, TaskFromRequest, ::testing::Values(true, false),
+                         [](const auto& row) { return std::string(row.param ? "toPlanning" : "asDraft"); });
 
 TEST_F(Submit, SendingBringsTheParkedDraftBack)
 {
@@ -304,23 +335,35 @@ TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
     EXPECT_EQ(state().composer().draft().title, "Edited by hand") << "a ready result was copied twice";
 }
 
-TEST_F(Submit, CancellingARunningAIDraftTellsTheFactoryButAnUnansweredOneIsForgotten)
+// A request the factory has not answered yet may already be running there, so it is cancelled too;
+// one that waits for a goal is only forgotten.
+TEST_F(Submit, CancellingARunningOrUnansweredAIDraftTellsTheFactory)
 {
     livetest::FakeSocket socket = live();
     state().composer().setDraft(draftIn("g1", "Idea"));
     state().composer().draftWithAI();
+    const std::string unanswered = *state().composer().aiDraftID();
     state().composer().cancelAIDraft();
     EXPECT_FALSE(state().composer().aiDraftID());
+    EXPECT_EQ(lastSent(socket, 3), boost::json::value(boost::json::object{{"type", "draft.cancel"}, {"id", unanswered}}));
+
     state().composer().draftWithAI();
-    const std::string id = *state().composer().aiDraftID();
-    EXPECT_EQ(lastSent(socket, 3).as_object().at("type"), "draft.start") << "an unanswered request was cancelled at the factory";
+    const std::string running = *state().composer().aiDraftID();
     Wire::Draft record;
-    record.id = id;
+    record.id = running;
     record.state = Wire::DraftState::reading;
-    deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
+    deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(running); });
     state().composer().cancelAIDraft();
-    boost::json::object expected{{"type", "draft.cancel"}, {"id", id}};
-    EXPECT_EQ(lastSent(socket, 4), boost::json::value(expected));
+    EXPECT_EQ(lastSent(socket, 5), boost::json::value(boost::json::object{{"type", "draft.cancel"}, {"id", running}}));
+
+    state().composer().draftWithAI();
+    const std::string waiting = *state().composer().aiDraftID();
+    record.id = waiting;
+    record.state = Wire::DraftState::needsGoal;
+    deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(waiting); });
+    state().composer().cancelAIDraft();
+    state().composer().draftWithAI();
+    EXPECT_EQ(lastSent(socket, 7).as_object().at("type"), "draft.start") << "a draft waiting for a goal was cancelled at the factory";
 }
 
 TEST_F(Submit, ContinuingWithAGoalSendsItsId)

@@ -1,5 +1,7 @@
 #include "HeadlessInput.h"
 
+#include <TarvoZezuzoz/Models/DecimalText.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,14 +30,6 @@ void logLine(const std::string& line)
 {
     std::printf("headless: %s\n", line.c_str());
     std::fflush(stdout);
-}
-
-std::string numberText(double value)
-{
-    QString text = QString::number(value, 'g', 17);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text.toStdString();
 }
 
 QString plainTitle(const QAction& action)
@@ -104,7 +98,7 @@ HeadlessInput::KeyStroke HeadlessInput::keyStroke(const std::string& description
 
 std::string HeadlessInput::pointText(QPointF point)
 {
-    return "(" + numberText(point.x()) + ", " + numberText(point.y()) + ")";
+    return "(" + decimalText(point.x()) + ", " + decimalText(point.y()) + ")";
 }
 
 QWidget* HeadlessInput::widgetAt(QPointF at) const

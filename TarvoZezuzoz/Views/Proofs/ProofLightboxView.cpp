@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/DiscCloseButton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/DecimalText.h>
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Spring.h>
@@ -161,30 +162,21 @@ void ZoomableProofImage::mouseDoubleClickEvent(QMouseEvent* event)
 
 namespace {
 
-// A number in its shortest form that reads back the same, with a digit after the point (1 as 1.0).
-std::string numberText(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
-        text += QStringLiteral(".0");
-    return text.toStdString();
-}
-
 std::string pairText(LightboxZoom::Size pair)
 {
-    return "(" + numberText(pair.width) + ", " + numberText(pair.height) + ")";
+    return "(" + decimalText(pair.width) + ", " + decimalText(pair.height) + ")";
 }
 
 } // namespace
 
 std::string ZoomableProofImage::zoomLine(double zoom, LightboxZoom::Size anchor)
 {
-    return "Ctrl-scroll zooms from " + numberText(zoom) + " about " + pairText(anchor);
+    return "Ctrl-scroll zooms from " + decimalText(zoom) + " about " + pairText(anchor);
 }
 
 std::string ZoomableProofImage::panLine(LightboxZoom::Size pan, double zoom)
 {
-    return "scroll pans from " + pairText(pan) + " at zoom " + numberText(zoom);
+    return "scroll pans from " + pairText(pan) + " at zoom " + decimalText(zoom);
 }
 
 // Ctrl and the wheel zoom about the pointer, or about the centre when the pointer is off the image;

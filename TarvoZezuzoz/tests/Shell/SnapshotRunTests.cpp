@@ -340,7 +340,25 @@ TEST(SnapshotRun, KeyStrokesNameTheirKeyAndModifiers)
     };
     for (const Row& row : rows)
         EXPECT_EQ(HeadlessInput::keyStroke(row.text), row.stroke) << row.text;
-    EXPECT_EQ(HeadlessInput::pointText({120, 40.5}), "(120.0, 40.5)");
+}
+
+// The log lines write a point's numbers with the fewest digits that read back the same, in plain
+// decimal notation and with a digit after the point.
+TEST(SnapshotRun, PointsAreWrittenInTheirShortestDecimalForm)
+{
+    struct Row {
+        QPointF point;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{120, 40.5}, "(120.0, 40.5)"},
+        {{100.1, 200}, "(100.1, 200.0)"},
+        {{0.1 + 0.2, 0}, "(0.30000000000000004, 0.0)"},
+        {{-12.75, 1e-7}, "(-12.75, 0.0000001)"},
+        {{1e21, 0}, "(1000000000000000000000.0, 0.0)"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HeadlessInput::pointText(row.point), row.text) << row.text;
 }
 
 // A scripted scroll moves the scroll area under the point, however deep the widget under it, and an

@@ -61,21 +61,41 @@ struct CountRow {
     long long parts;
 };
 
-class SplitCounts : public Split, public ::testing::WithParamInterface<CountRow> {};
+class DemoSplitCounts : public Split, public ::testing::WithParamInterface<CountRow> {};
 
-TEST_P(SplitCounts, OutOfRangeIsRefusedInBothModes)
+// In demo mode a count below two splits nothing and says nothing.
+TEST_P(DemoSplitCounts, BelowTwoChangeNothing)
 {
     useTasks({sixSteps()});
     const auto before = state().tasksRevision();
     state().operations().split("ATL-147", GetParam().parts);
     EXPECT_EQ(state().tasksRevision(), before);
-    EXPECT_EQ(toastText(), "A task splits into 2 to 4294967295 tasks, not " + std::to_string(GetParam().parts));
+    EXPECT_EQ(toastText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, SplitCounts,
-    ::testing::Values(CountRow{"One", 1}, CountRow{"Zero", 0}, CountRow{"Negative", -3},
-                      CountRow{"Beyond32Bits", 4'294'967'296LL}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Counts, DemoSplitCounts, ::testing::Values(CountRow{"One", 1}, CountRow{"Zero", 0}, CountRow{"Negative", -3}),
+                         [](const auto& info) { return info.param.name; });
+
+class LiveSplitCounts : public Split, public ::testing::WithParamInterface<CountRow> {};
+
+// Signed in the factory judges the count; only one the message cannot carry stays here.
+TEST_P(LiveSplitCounts, AreSentWhenTheMessageCanCarryThem)
+{
+    goLiveWith();
+    state().operations().split("t1", GetParam().parts);
+    if (GetParam().parts >= 0 && GetParam().parts <= 4'294'967'295LL) {
+        EXPECT_EQ(sentOne(), parsed(R"({"type":"task.split","id":"t1","parts":)" + std::to_string(GetParam().parts) + "}"));
+        EXPECT_EQ(toastText(), "Splitting t1 into " + std::to_string(GetParam().parts) + " tasks; the new ones go to planning");
+    } else {
+        EXPECT_TRUE(sentSinceLast().empty());
+        EXPECT_EQ(toastText(), "A task can't split into " + std::to_string(GetParam().parts) + " tasks");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LiveSplitCounts,
+                         ::testing::Values(CountRow{"One", 1}, CountRow{"Largest", 4'294'967'295LL}, CountRow{"Negative", -3},
+                                           CountRow{"Beyond32Bits", 4'294'967'296LL}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Split, DemoWithTooFewStepsDoesNothing)
 {

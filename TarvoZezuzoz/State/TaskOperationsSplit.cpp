@@ -74,7 +74,7 @@ void TaskOperations::split(const std::string& id, long long parts)
     // The message carries the count as an unsigned 32-bit number; one it cannot hold is not sent.
     if (parts < 0 || parts > static_cast<long long>(std::numeric_limits<std::uint32_t>::max()))
         return m_state.showToast("A task can't split into " + std::to_string(parts) + " tasks", "exclamationmark.triangle.fill",
-                                 Palette::cancelled);
+            Palette::cancelled);
     if (m_state.sendAction(Wire::ClientMessageTaskSplit{id, static_cast<std::uint32_t>(parts)}))
         m_state.showToast("Splitting " + id + " into " + std::to_string(parts) + " tasks; the new ones go to planning",
                   "square.split.2x1", Palette::accent);

@@ -178,7 +178,7 @@ TEST_P(TaskFromRequest, AcceptsTheRequestAsTheNewTask)
 }
 
 INSTANTIATE_TEST_SUITE_P(Submit, TaskFromRequest, ::testing::Values(true, false),
-                         [](const auto& row) { return std::string(row.param ? "toPlanning" : "asDraft"); });
+    [](const auto& row) { return std::string(row.param ? "toPlanning" : "asDraft"); });
 
 TEST_F(Submit, SendingBringsTheParkedDraftBack)
 {

@@ -74,7 +74,7 @@ TEST_P(DemoSplitCounts, BelowTwoChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DemoSplitCounts, ::testing::Values(CountRow{"One", 1}, CountRow{"Zero", 0}, CountRow{"Negative", -3}),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 class LiveSplitCounts : public Split, public ::testing::WithParamInterface<CountRow> {};
 
@@ -93,9 +93,9 @@ TEST_P(LiveSplitCounts, AreSentWhenTheMessageCanCarryThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LiveSplitCounts,
-                         ::testing::Values(CountRow{"One", 1}, CountRow{"Largest", 4'294'967'295LL}, CountRow{"Negative", -3},
-                                           CountRow{"Beyond32Bits", 4'294'967'296LL}),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::Values(CountRow{"One", 1}, CountRow{"Largest", 4'294'967'295LL}, CountRow{"Negative", -3},
+        CountRow{"Beyond32Bits", 4'294'967'296LL}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(Split, DemoWithTooFewStepsDoesNothing)
 {

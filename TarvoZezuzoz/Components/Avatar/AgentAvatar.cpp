@@ -82,6 +82,9 @@ AgentAvatar::AgentAvatar(Agent agent, double size, bool online, bool mobile, QWi
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(qText(m_agent.name));
     setAccessibleName(qText(m_agent.name));
+    // The phone mark is painted, not a widget of its own, so the avatar says what it means.
+    if (m_online && m_mobile)
+        setAccessibleDescription(QStringLiteral("On mobile"));
     m_margin = marginFor(m_online, std::nullopt);
     if (!m_agent.isHuman) {
         m_face = new RobotFace(ThemeColor::of(m_agent.color), m_size, true, m_online, this);

@@ -104,8 +104,17 @@ TEST(AgentAvatar, AnOfflineAvatarLeavesNoRoomForAMarkEvenOnMobile)
     AgentAvatar offline(samplePerson("Ada Lovelace", true), 20, false, true);
     EXPECT_EQ(offline.margin(), 0);
     EXPECT_EQ(offline.sizeHint(), QSize(20, 20));
+    EXPECT_EQ(offline.accessibleDescription(), QString());
     AgentAvatar online(samplePerson(), 20, true, false);
     EXPECT_GT(online.margin(), 0);
+    EXPECT_EQ(online.accessibleDescription(), QString());
+}
+
+// The phone mark of a person online on mobile is painted; the avatar names it for accessibility.
+TEST(AgentAvatar, AnAvatarOnlineOnMobileSaysSo)
+{
+    AgentAvatar onPhone(samplePerson("Ada Lovelace", true), 20, true, true);
+    EXPECT_EQ(onPhone.accessibleDescription(), QStringLiteral("On mobile"));
 }
 
 struct TagRow {

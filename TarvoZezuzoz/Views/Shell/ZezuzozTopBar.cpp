@@ -341,19 +341,16 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
 {
     ChromeButton* cancel = leaveButton("breadcrumb.cancel", "xmark"_symbol, 10, QStringLiteral("Cancel"));
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
+    // A goal no goal list has comes back in the muted colour of a placeholder.
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.composer().draft().goal);
-    ThemeColor dot = Theme::textMuted;
-    for (const Goal& candidate : m_state.goals().sidebarGoals())
-        if (candidate.id == goal.id) {
-            dot = ThemeColor::of(candidate.color);
-            break;
-        }
+    auto* dot = new ColorDot(ThemeColor::of(goal.color), this);
+    dot->setObjectName(QStringLiteral("breadcrumb.dot"));
     // In a narrow bar the words give way before the buttons beside them, each ending with an ellipsis
     // and whole in its tooltip.
     auto* name = ThemedLabel::elided(QString::fromStdString(goal.name), Theme::text, Theme::font(13, QFont::Medium), this,
                                      QStringLiteral("breadcrumb.goal"));
     auto* composing = ThemedLabel::elided(QStringLiteral("Composing in"), Theme::textMuted, Theme::font(13), this, QStringLiteral("breadcrumb.composing"));
-    return row(this, 8, {cancel, composing, new ColorDot(dot, this), name});
+    return row(this, 8, {cancel, composing, dot, name});
 }
 
 void ZezuzozTopBar::toggleShare()

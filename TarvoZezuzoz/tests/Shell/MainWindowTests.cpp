@@ -4,11 +4,14 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
@@ -166,6 +169,28 @@ TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
     EXPECT_TRUE(state().composer().isComposing());
     EXPECT_EQ(state().composer().draft().goal, "goal-auth");
     EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QStringLiteral("Auth overhaul")) << "the goal by its name, not its id";
+}
+
+// The compose breadcrumb's dot is the draft goal's own colour, whether or not the sidebar lists the
+// goal; a goal no list has shows the muted colour.
+TEST_F(MainWindowTest, TheComposeBreadcrumbShowsTheDraftGoalsColour)
+{
+    window();
+    const Goal billing = ZezuzozData::goal(state().liveData(), "goal-billing");
+    state().goals().setFollowing(billing, false);
+    struct Row {
+        std::string goal;
+        ThemeColor colour;
+    };
+    for (const Row& row : {Row{"goal-billing", ThemeColor::of(billing.color)}, Row{"goal-gone", Theme::textMuted}}) {
+        state().composer().discardDraft();
+        state().composer().startCompose(row.goal, "A task");
+        settle();
+        ColorDot* dot = nullptr;
+        ASSERT_SOON((dot = window().findChild<ColorDot*>(QStringLiteral("breadcrumb.dot"))) != nullptr && dot->isVisible()) << row.goal;
+        const QColor expected = row.colour.in(*dot);
+        EXPECT_EQ_SOON(dot->grab().toImage().pixelColor(ColorDot::size / 2, ColorDot::size / 2).rgb(), expected.rgb()) << row.goal;
+    }
 }
 
 TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)

@@ -3,7 +3,7 @@
 // Every message the factory sends the app over the live socket: one JSON object whose "type" holds
 // the kind and whose other keys are the kind's payload record. The table below is the one place
 // where the kind strings are written; reading compares them in its order, and a kind the table does
-// not hold reads as UnknownKind with the rest of its object kept.
+// not hold reads as UnknownKind: its text alone, the rest of its object left unread.
 
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/ServerToClientReplies.h>
@@ -69,6 +69,7 @@ struct ServerToClient : TaggedUnion<ServerToClient,
     Kind<"checkLog", ServerToClientCheckLog>,
     Kind<"error", ServerToClientError>> {
     using TaggedUnion::TaggedUnion;
+    static constexpr bool keepsUnknownFields = false;
     WIRE_UNION_MEMBERS(ServerToClient)
 };
 WIRE_UNION(ServerToClient)

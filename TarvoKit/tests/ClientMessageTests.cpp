@@ -46,27 +46,26 @@ TEST(ClientMessage, EveryKindOfTheTableRoundTrips)
     EXPECT_EQ(ClientMessage::knownKindCount, 112u);
 }
 
-TEST(ClientMessage, EnvelopeReadsKindsExactlyAndKeepsUnknownOnesWhole)
+TEST(ClientMessage, EnvelopeReadsKindsExactlyAndKeepsOnlyTheTextOfUnknownOnes)
 {
     const RecodeCase cases[] = {
         {"payload-less kind ignores other keys", recode<ClientMessage>, R"({"type":"subscribe","id":"x"})",
-         R"({"type":"subscribe"})"},
+            R"({"type":"subscribe"})"},
         {"push devices", recode<ClientMessage>, R"({"type":"push.devices","all":true})", R"({"type":"push.devices"})"},
         {"repos refresh", recode<ClientMessage>, R"({"type":"repos.refresh"})", R"({"type":"repos.refresh"})"},
         {"presence for no task", recode<ClientMessage>, R"({"type":"presence","viewing":null})", R"({"type":"presence"})"},
         {"payload kind without its required key fails", recode<ClientMessage>, R"({"type":"task.merge"})",
-         R"(error: "task.merge": id: missing key)"},
-        {"other letter case is unknown and written back whole", recode<ClientMessage>,
-         R"({"type":"Task.merge","id":"t1","extra":[1,{"a":null}]})", R"({"type":"Task.merge","id":"t1","extra":[1,{"a":null}]})"},
-        {"trailing space is unknown", recode<ClientMessage>, R"({"type":"task.merge ","id":"t1"})",
-         R"({"type":"task.merge ","id":"t1"})"},
+            R"(error: "task.merge": id: missing key)"},
+        {"other letter case is unknown and written back as its text alone", recode<ClientMessage>,
+            R"({"type":"Task.merge","id":"t1","extra":[1,{"a":null}]})", R"({"type":"Task.merge"})"},
+        {"trailing space is unknown", recode<ClientMessage>, R"({"type":"task.merge ","id":"t1"})", R"({"type":"task.merge "})"},
         {"steer that interrupts", recode<ClientMessage>, R"({"type":"task.steer","id":"t1","text":"stop","interrupt":true})",
-         R"({"type":"task.steer","id":"t1","text":"stop","interrupt":true})"},
+            R"({"type":"task.steer","id":"t1","text":"stop","interrupt":true})"},
         {"steer at the next step leaves interrupt out", recode<ClientMessage>,
-         R"({"type":"task.steer","id":"t1","text":"later"})", R"({"type":"task.steer","id":"t1","text":"later"})"},
+            R"({"type":"task.steer","id":"t1","text":"later"})", R"({"type":"task.steer","id":"t1","text":"later"})"},
         {"missing dot is unknown", recode<ClientMessage>, R"({"type":"taskmerge"})", R"({"type":"taskmerge"})"},
         {"unknown kind with members of any type", recode<ClientMessage>, R"({"type":"task.teleport","id":5})",
-         R"({"type":"task.teleport","id":5})"},
+            R"({"type":"task.teleport"})"},
         {"no type", recode<ClientMessage>, R"({"id":"t1"})", "error: type: missing key"},
         {"null type", recode<ClientMessage>, R"({"type":null})", "error: type: expected string, found null"},
         {"number type", recode<ClientMessage>, R"({"type":7})", "error: type: expected string"},

@@ -187,9 +187,10 @@ TEST(ServerToClient, FramesAreToldApart)
 
     const ServerFrame unknown = Wire::readServerFrame(R"({"type":"org.renamed","name":"Acme","by":{"login":"mira"}})");
     ASSERT_TRUE(unknown.message);
-    EXPECT_EQ(Wire::encode(*unknown.message).value(),
-              Wire::parseJSON(R"({"type":"org.renamed","name":"Acme","by":{"login":"mira"}})").value())
-        << "an unknown kind is written back whole";
+    EXPECT_EQ(Wire::encode(*unknown.message).value(), Wire::parseJSON(R"({"type":"org.renamed"})").value())
+        << "an unknown kind is written back as its text alone";
+    EXPECT_EQ(*unknown.message, *Wire::readServerFrame(R"({"type":"org.renamed","name":"Other"})").message)
+        << "two unknown kinds of one text are equal";
 }
 
 TEST(ServerToClient, PayloadReadingRules)

@@ -55,7 +55,11 @@ TEST_F(AIDraftStart, AStartTheSocketFailedToSendEndsTheDraftItStarted)
     client().onSendFailed(*first);
     EXPECT_EQ(state().composer().aiDraftID(), second) << "a failure of an earlier start ended the draft that replaced it";
 
-    const auto latest = sentMessage(socket, 3);
+    // The first start, unanswered, was cancelled at the factory when the second replaced it.
+    const auto cancelled = sentMessage(socket, 3);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), "draft.cancel");
+    const auto latest = sentMessage(socket, 4);
     ASSERT_TRUE(latest);
     client().onSendFailed(*latest);
     EXPECT_FALSE(state().composer().aiDraftID());

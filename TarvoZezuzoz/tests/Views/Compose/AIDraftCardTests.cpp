@@ -14,7 +14,8 @@ namespace {
 
 using Card = ComposeFixture;
 
-TEST_F(Card, BeforeTheFirstRecordItWaitsAndCancelSendsNothing)
+// The factory may already be working on a request it has not answered yet, so cancelling tells it.
+TEST_F(Card, BeforeTheFirstRecordItWaitsAndCancelTellsTheFactory)
 {
     livetest::FakeSocket socket = startDraft();
     EXPECT_EQ(labelText("aiDraftHeadline"), "Claude Code is picking a goal");
@@ -22,7 +23,7 @@ TEST_F(Card, BeforeTheFirstRecordItWaitsAndCancelSendsNothing)
     saveRender("ai-draft-card-waiting");
     click("aiDraftCancel");
     EXPECT_FALSE(state().composer().aiDraftID());
-    EXPECT_EQ(sentBeforeNextStart(socket), (std::vector<std::string>{"draft.start"}));
+    EXPECT_EQ(sentBeforeNextStart(socket), (std::vector<std::string>{"draft.start", "draft.cancel"}));
 }
 
 TEST_F(Card, ReadingShowsMachineProgressAndWhyButChoosingHidesWhy)

@@ -365,6 +365,13 @@ std::optional<std::string> FactoryReader::toastText() const
     return m_client->toast()->text;
 }
 
+std::optional<std::string> FactoryReader::toastTask() const
+{
+    if (!m_client || !m_client->toast())
+        return std::nullopt;
+    return m_client->toast()->taskID;
+}
+
 void FactoryReader::view(std::optional<std::string> task)
 {
     if (m_client)

@@ -161,6 +161,8 @@ public:
     const std::vector<Goal>& zezuzozGoals() const;
     const std::map<std::string, std::string>& goalRenames() const;
     std::optional<std::string> toastText() const;
+    // The task the client's toast is about, if any.
+    std::optional<std::string> toastTask() const;
     void view(std::optional<std::string> task);
     // Hands a sign-in flow the app state's client at each use, since the flow can outlive it.
     std::function<ZezuzozClient*()> clientSource() const;

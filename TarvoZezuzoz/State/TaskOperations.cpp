@@ -6,4 +6,5 @@ TaskOperations::TaskOperations(AppState& state)
     : m_state(state),
       m_mockAcceptances(ZezuzozData::seedAcceptances())
 {
+    followSteerAnswers();
 }

@@ -268,6 +268,18 @@ private:
     void clearCountdown(const std::string& id);
     void setAutoMerging(std::set<std::string> ids);
 
+    // A steer the factory has not answered yet: its text, and how many of the task's change
+    // requests already carried that text when it went out.
+    struct UnansweredSteer {
+        std::string text;
+        std::size_t carriedBefore = 0;
+    };
+    void followSteerAnswers();
+    // The factory's toast names a task whose steer it has not answered: it turned the steer down.
+    void steerRefused();
+    // The task's change requests carry the steer: the factory took it.
+    void steersTaken();
+
     void addChangeRequest(const std::string& id, ChangeRequest request);
     void addComment(const std::string& id, Comment comment);
 
@@ -295,6 +307,8 @@ private:
     std::set<std::string> m_heldMerges;
     std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
     std::map<std::string, std::shared_ptr<ReviewDraft>> m_reviewDrafts;
+    // By task, signed in: the text goes back to the composer when the factory turns the steer down.
+    std::map<std::string, UnansweredSteer> m_unansweredSteers;
     // The last review handed to the socket per task, until the socket reports it lost.
     std::map<std::string, UnsentReview> m_unsentReviews;
     std::map<std::string, CheckLogLoad> m_mockCheckLogs;

@@ -1,6 +1,7 @@
 // What a person writes to a task: steering for its agent, comments, a batch of line comments from
 // the diff review, and answers to the agent's questions. Text that did not go out stays with the
-// person: the callers clear their fields only when these report success.
+// person: the callers clear their fields only when these report success, and a steer the factory
+// turns down afterwards comes back to its task's composer.
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -10,8 +11,10 @@
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -23,6 +26,11 @@ constexpr std::string_view interruptTiming = "Interrupting after the current edi
 std::string commentCount(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " comment" : " comments");
+}
+
+std::size_t carrying(const ZezuzozTask& task, const std::string& text)
+{
+    return std::size_t(std::ranges::count(task.changeRequests, text, &ChangeRequest::text));
 }
 
 std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const std::string& summary)
@@ -66,7 +74,10 @@ bool TaskOperations::steer(const std::string& id, const std::string& text, bool 
         Wire::ClientMessageTaskSteer message{id, text, std::nullopt, std::nullopt};
         if (interruptNow)
             message.interrupt = true;
-        return m_state.sendAction(message);
+        if (!m_state.sendAction(message))
+            return false;
+        m_unansweredSteers[id] = {text, carrying(*found, text)};
+        return true;
     }
     ChangeRequest request;
     request.id = QUuid::createUuid();
@@ -78,6 +89,33 @@ bool TaskOperations::steer(const std::string& id, const std::string& text, bool 
                                                                           : DemoTaskChanges::steerTiming(*found);
     addChangeRequest(id, std::move(request));
     return true;
+}
+
+void TaskOperations::followSteerAnswers()
+{
+    const FactoryReader& factory = m_state.factory();
+    connect(&factory, &FactoryReader::toastChanged, this, &TaskOperations::steerRefused);
+    connect(&factory, &FactoryReader::zezuzozTasksChanged, this, &TaskOperations::steersTaken);
+    connect(&factory, &FactoryReader::factoryChanged, this, [this] { m_unansweredSteers.clear(); });
+}
+
+void TaskOperations::steerRefused()
+{
+    const std::optional<std::string> task = m_state.factory().toastTask();
+    const auto unanswered = task ? m_unansweredSteers.find(*task) : m_unansweredSteers.end();
+    if (unanswered == m_unansweredSteers.end())
+        return;
+    Composer& composer = m_state.composer();
+    composer.setComposerDrafts(TaskComposerRules::withTextBack(composer.composerDrafts(), *task, unanswered->second.text));
+    m_unansweredSteers.erase(unanswered);
+}
+
+void TaskOperations::steersTaken()
+{
+    std::erase_if(m_unansweredSteers, [this](const auto& entry) {
+        const ZezuzozTask* task = m_state.task(entry.first);
+        return !task || carrying(*task, entry.second.text) > entry.second.carriedBefore;
+    });
 }
 
 bool TaskOperations::tweakStep(const std::string& id, std::size_t step, const std::string& text)

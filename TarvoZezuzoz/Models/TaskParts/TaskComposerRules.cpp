@@ -111,6 +111,13 @@ std::map<std::string, std::string> withDraft(std::map<std::string, std::string> 
     return drafts;
 }
 
+std::map<std::string, std::string> withTextBack(std::map<std::string, std::string> drafts, const std::string& taskID,
+    const std::string& text)
+{
+    const std::string typed = draft(drafts, taskID);
+    return withDraft(std::move(drafts), taskID, typed.empty() ? text : text + "\n\n" + typed);
+}
+
 } // namespace TaskComposerRules
 
 namespace {

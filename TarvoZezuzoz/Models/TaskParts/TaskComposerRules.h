@@ -46,6 +46,10 @@ std::string draft(const std::map<std::string, std::string>& drafts, const std::s
 // The drafts with this task's text: an empty text removes the entry.
 std::map<std::string, std::string> withDraft(std::map<std::string, std::string> drafts, const std::string& taskID,
                                              const std::string& text);
+// The drafts with a text that did not reach the agent back in the task's composer, ahead of
+// anything typed there since.
+std::map<std::string, std::string> withTextBack(std::map<std::string, std::string> drafts, const std::string& taskID,
+    const std::string& text);
 
 } // namespace TaskComposerRules
 

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace statetest {
@@ -83,6 +85,41 @@ TEST_F(Steering, OfflineNothingTheyWroteIsLost)
     EXPECT_EQ(toastText(), "You're offline: not sent");
     ASSERT_EQ(state().operations().reviewDraft("t1")->notes().size(), 1u);
     EXPECT_EQ(state().operations().reviewDraft("t1")->summary(), "Mostly fine");
+}
+
+// A steer the factory turns down, naming its task in its answer, comes back to the task's composer
+// ahead of anything typed since; one the factory took, its change request on the task, stays gone
+// whatever the factory says of the task later.
+TEST_F(Steering, ASteerTheFactoryTurnsDownComesBackToTheComposer)
+{
+    goLiveWith();
+    const auto draft = [&] { return TaskComposerRules::draft(state().composer().composerDrafts(), "t1"); };
+    // The factory answers with `reason`; returns once the client shows it.
+    const auto refuse = [&](const std::string& reason) {
+        reply(Wire::ServerToClientToast{"Nothing was sent to the agent of t1: " + reason, "t1"},
+            [&] { return client().toast() && client().toast()->text.ends_with(reason); });
+    };
+
+    ASSERT_TRUE(state().operations().steer("t1", "Use the helper", false));
+    sentOne();
+    refuse("its agent is still starting");
+    EXPECT_EQ(draft(), "Use the helper");
+
+    state().composer().setComposerDrafts({});
+    ASSERT_TRUE(state().operations().steer("t1", "Keep it short", false));
+    sentOne();
+    state().composer().setComposerDrafts(TaskComposerRules::withDraft({}, "t1", "And add tests"));
+    refuse("it is not building");
+    EXPECT_EQ(draft(), "Keep it short\n\nAnd add tests");
+
+    state().composer().setComposerDrafts({});
+    ASSERT_TRUE(state().operations().steer("t1", "Rename it", false));
+    sentOne();
+    Wire::Task taken = livetest::snapshot().tasks.front();
+    taken.changes.push_back({"t1-steer-1", "tester", "Rename it", 1, std::nullopt, Wire::ChangeStatus::queued, std::nullopt});
+    reply(Wire::ServerToClientTaskUpdated{taken}, [&] { return !state().task("t1")->changeRequests.empty(); });
+    refuse("its agent is done");
+    EXPECT_EQ(draft(), "");
 }
 
 TEST_F(Steering, UnknownTasksGetNothing)

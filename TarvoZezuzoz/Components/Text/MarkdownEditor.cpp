@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -226,6 +227,7 @@ QWidget* MarkdownEditor::buildWritingArea(const QString& placeholder, double min
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->move(placeholderInset);
     m_placeholder->adjustSize();
+    writing->installEventFilter(this);
     m_pages->addWidget(writing);
 
     auto* scroller = new QScrollArea(m_pages);
@@ -540,6 +542,13 @@ void MarkdownEditor::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     placePickers();
     fitPlaceholder();
+}
+
+bool MarkdownEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_placeholder->parentWidget())
+        fitPlaceholder();
+    return QWidget::eventFilter(watched, event);
 }
 
 // The placeholder wraps inside the writing page, however narrow the editor gets.

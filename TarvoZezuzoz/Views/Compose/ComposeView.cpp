@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -348,10 +349,28 @@ void ComposeView::refreshTemplates()
     delete m_templates;
     m_templates = new QWidget(m_editorColumn);
     m_templates->setObjectName(QStringLiteral("compose.templates"));
-    auto* row = new QHBoxLayout(m_templates);
+    // The chips wrap onto a second line rather than widen the page past a narrow window.
+    auto* row = new FlowLayout(m_templates);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const QFont font = Theme::font(12);
+    std::vector<ComposeButton*> chips;
+    for (const ComposeTemplate& shape : ComposeTemplates::templates) {
+        const QString text = QString::fromUtf8(shape.text);
+        chips.push_back(chip(
+            QString::fromLatin1(shape.name), shape.icon, [this, text] { writeBody(text); }, m_templates));
+    }
+    chips.push_back(chip(
+        QStringLiteral("Example brief"), "doc.richtext", [this] {
+            writeTitle(QString::fromLatin1(ComposeTemplates::exampleTitle));
+            writeBody(ComposeTemplates::exampleBrief(composeExampleLogin()));
+        },
+        m_templates));
+    // As tall as the chips, so that its words sit on their line.
+    const auto lead = [&](const QString& text) {
+        auto* label = new ThemedLabel(text, Theme::textMuted, Theme::font(12), m_templates);
+        label->setFixedHeight(chips.front()->sizeHint().height());
+        return label;
+    };
     if (live) {
         auto* ai = new ComposeButton(ComposeButton::Look::ai, "sparkles"_symbol, QStringLiteral("Draft with AI"), m_templates);
         ai->setObjectName(QStringLiteral("compose.draftWithAI"));
@@ -359,21 +378,14 @@ void ComposeView::refreshTemplates()
         ai->setEnabled(!busy);
         connect(ai, &QAbstractButton::clicked, this, [this] { m_state.composer().draftWithAI(); });
         row->addWidget(ai);
-        auto* lead = new ThemedLabel(QStringLiteral("or start from"), Theme::textMuted, font, m_templates);
-        lead->setContentsMargins(4, 0, 0, 0);
-        row->addWidget(lead);
+        ThemedLabel* orStart = lead(QStringLiteral("or start from"));
+        orStart->setContentsMargins(4, 0, 0, 0);
+        row->addWidget(orStart);
     } else {
-        row->addWidget(new ThemedLabel(QStringLiteral("Start from"), Theme::textMuted, font, m_templates));
+        row->addWidget(lead(QStringLiteral("Start from")));
     }
-    for (const ComposeTemplate& shape : ComposeTemplates::templates) {
-        const QString text = QString::fromUtf8(shape.text);
-        row->addWidget(chip(QString::fromLatin1(shape.name), shape.icon, [this, text] { writeBody(text); }, m_templates));
-    }
-    row->addWidget(chip(QStringLiteral("Example brief"), "doc.richtext", [this] {
-        writeTitle(QString::fromLatin1(ComposeTemplates::exampleTitle));
-        writeBody(ComposeTemplates::exampleBrief(composeExampleLogin()));
-    }, m_templates));
-    row->addStretch();
+    for (ComposeButton* each : chips)
+        row->addWidget(each);
     m_templatesHost->addWidget(m_templates);
 }
 

@@ -161,10 +161,10 @@ QSize FindingsRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 
 void FindingsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    paintRow(painter, option, m_model.recentIndex(index.row()), index.row() > 0);
+    paintRow(painter, option, m_model.recentIndex(index.row()), index.row() > 0, &m_cuts.begin(index, option.rect));
 }
 
-void FindingsRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, std::size_t recentIndex, bool hairline) const
+void FindingsRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, std::size_t recentIndex, bool hairline, CutTexts::Row* cuts) const
 {
     const QWidget& on = *option.widget;
     const Row& row = m_model.recentRow(recentIndex);
@@ -207,7 +207,11 @@ void FindingsRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem
     painter->setFont(textFont);
     painter->setPen((row.text.empty() ? Theme::textFaint : Theme::text).in(on));
     int y = box.top() + 8;
-    for (const QString& line : findingsTextLines(findingsRowText(row), right - left)) {
+    const QString whole = findingsRowText(row);
+    const QStringList lines = findingsTextLines(whole, right - left);
+    if (cuts && lines.size() == findingTextMaxLines && lines.back().endsWith(QChar(0x2026)))
+        cuts->keep(QRectF(left, y, right - left, lineHeight * lines.size()), whole);
+    for (const QString& line : lines) {
         painter->drawText(QRect(left, y, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
@@ -215,8 +219,9 @@ void FindingsRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem
     const auto run = [&](const QString& text, const QFont& font, ThemeColor ink, int x, int top, int room, Qt::TextElideMode cut) {
         painter->setFont(font);
         painter->setPen(ink.in(on));
-        const QString shown = QFontMetrics(font).elidedText(text, cut, std::max(0, room));
-        painter->drawText(QRect(x, top, std::max(0, room), 15), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        const QRect at(x, top, std::max(0, room), 15);
+        const QString shown = cuts ? cuts->fitted(at, font, text, cut) : QFontMetrics(font).elidedText(text, cut, at.width());
+        painter->drawText(at, Qt::AlignLeft | Qt::AlignVCenter, shown);
         return QFontMetrics(font).horizontalAdvance(shown);
     };
     const QFont metaFont = Theme::font(11.5);
@@ -255,6 +260,8 @@ bool FindingsRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (m_cuts.showWhole(*event, *view, index, option.rect))
+        return true;
     QToolTip::showText(event->globalPos(), findingsRowHelp(option.rect, event->pos(), m_model.rowAt(index.row()), m_model.picked(index.row())), view);
     return true;
 }

@@ -5,6 +5,7 @@
 // rows along the quick spring: those that stay glide to their new places, those that come or go
 // fade; the list holds its new rows at once. Typing in the search changes the rows at once.
 
+#include <TarvoZezuzoz/Components/CutTexts.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsRowMotion.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsRules.h>
 
@@ -69,8 +70,9 @@ public:
     // width, so a filter change lays out 10,000 rows without measuring a text again.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // The summary's row at `recentIndex` in `option.rect`, under a hairline when it is not the first.
-    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, std::size_t recentIndex, bool hairline) const;
+    // The summary's row at `recentIndex` in `option.rect`, under a hairline when it is not the first;
+    // the texts it cuts short are kept in `cuts` when given, for the pointer to read them whole.
+    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, std::size_t recentIndex, bool hairline, CutTexts::Row* cuts = nullptr) const;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
@@ -80,6 +82,7 @@ private:
     mutable int m_linesWidth = -1;
     mutable int m_lineHeight = 0;
     mutable std::vector<std::uint8_t> m_lines;
+    mutable CutTexts m_cuts;
 };
 
 // The list, whose rows glide, come and go along a spring when a click changes them. The model, the

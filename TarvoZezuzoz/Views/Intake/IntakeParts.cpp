@@ -1,5 +1,6 @@
 #include "IntakeParts.h"
 
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,9 +40,20 @@ void SourceGlyph::paintEvent(QPaintEvent*)
     }
 }
 
+namespace {
+
+constexpr int statusPillPadding = 15;
+
+QFont statusPillFont()
+{
+    return Theme::font(10.5, QFont::DemiBold);
+}
+
+} // namespace
+
 StatusPill::StatusPill(const QString& text, ThemeColor color, QWidget* parent) : QWidget(parent), m_text(text), m_color(color)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(text);
 }
 
@@ -51,13 +64,35 @@ void StatusPill::setPill(const QString& text, ThemeColor color)
     m_text = text;
     m_color = color;
     setAccessibleName(text);
+    tipWhenCut();
     updateGeometry();
     update();
 }
 
 QSize StatusPill::sizeHint() const
 {
-    return QSize(QFontMetrics(Theme::font(10.5, QFont::DemiBold)).horizontalAdvance(m_text) + 15, 18);
+    return QSize(QFontMetrics(statusPillFont()).horizontalAdvance(m_text) + statusPillPadding, 18);
+}
+
+QSize StatusPill::minimumSizeHint() const
+{
+    return QSize(std::min(sizeHint().width(), QFontMetrics(statusPillFont()).horizontalAdvance(m_text.left(1) + QChar(0x2026)) + statusPillPadding), 18);
+}
+
+QString StatusPill::shownText() const
+{
+    return FittedText::shown(statusPillFont(), m_text, width() - statusPillPadding);
+}
+
+void StatusPill::tipWhenCut()
+{
+    setToolTip(shownText() == m_text ? QString() : m_text);
+}
+
+void StatusPill::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    tipWhenCut();
 }
 
 void StatusPill::paintEvent(QPaintEvent*)
@@ -69,9 +104,9 @@ void StatusPill::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(tint);
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.setFont(Theme::font(10.5, QFont::DemiBold));
+    painter.setFont(statusPillFont());
     painter.setPen(m_color.in(*this));
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    painter.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
 namespace {

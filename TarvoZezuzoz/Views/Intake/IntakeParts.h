@@ -44,11 +44,17 @@ public:
     void setPill(const QString& text, ThemeColor color);
     const QString& text() const { return m_text; }
     QSize sizeHint() const override;
+    // A short row cuts the text with an ellipsis, its whole text in the tooltip.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QString shownText() const;
+    void tipWhenCut();
+
     QString m_text;
     ThemeColor m_color;
 };

@@ -320,8 +320,9 @@ QWidget* MockupsSection::rowEnd(MockupsRules::RowEnd end)
 {
     switch (end) {
     case MockupsRules::RowEnd::approvedWithPlan: {
-        auto* note = new ThemedLabel(tr("Approved together with the plan"), Theme::textFaint, Theme::font(11.5));
-        note->setObjectName(QStringLiteral("mockups.withPlan"));
+        // Wraps when the tabs leave it too little of a narrow row.
+        auto* note = ThemedLabel::wrapped(tr("Approved together with the plan"), Theme::textFaint, Theme::font(11.5), nullptr, QStringLiteral("mockups.withPlan"));
+        note->setAsksForOneLine(true);
         return note;
     }
     case MockupsRules::RowEnd::compareControl: {

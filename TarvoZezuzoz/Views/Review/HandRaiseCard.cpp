@@ -254,16 +254,16 @@ QWidget* HandRaiseCard::optionRow(std::size_t position, const ZezuzozTask& task)
     content->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    first->addWidget(ThemedLabel::line(ReviewParts::qt(option.title), Theme::text, Theme::font(13, QFont::Medium), button));
+    // A long title wraps inside the card rather than widen it past a narrow window.
+    first->addWidget(ThemedLabel::filling(ReviewParts::qt(option.title), Theme::text, Theme::font(13, QFont::Medium), button), 1);
     if (option.recommended) {
         CapsuleStyle badge = ReviewParts::pillStyle({"", ReviewRules::suggestsBadge(task.agent), ReviewRules::Tone::accent}, 17, 6);
         badge.symbol.reset();
         badge.textSize = 10.5;
         auto* suggests = new CapsuleBadge(badge, button);
         suggests->setObjectName(QStringLiteral("handRaise.suggests"));
-        first->addWidget(suggests);
+        first->addWidget(suggests, 0, Qt::AlignTop);
     }
-    first->addStretch(1);
     content->addLayout(first);
     content->addWidget(ThemedLabel::filling(ReviewParts::qt(option.detail), Theme::textMuted, Theme::font(12), button));
     connect(button, &QAbstractButton::clicked, this, [this, position] { toggleOption(position); });

@@ -166,8 +166,8 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     none->addWidget(noneDetail);
     column->addWidget(m_noReadings);
 
-    m_capHint = new ThemedLabel(QStringLiteral("Cap how much of an account the factory may use per machine: Machines \u2192 \u22ef \u2192 Zezuzoz Settings."),
-                                Theme::textMuted, Theme::font(12), m_column);
+    m_capHint = ThemedLabel::wrapped(QStringLiteral("Cap how much of an account the factory may use per machine: Machines \u2192 \u22ef \u2192 Zezuzoz Settings."),
+        Theme::textMuted, Theme::font(12), m_column);
     m_capHint->setObjectName(QStringLiteral("usage.capHint"));
     column->addWidget(m_capHint);
     m_liveGoalTime = new GoalTimeCard(QStringLiteral("Agent time this week"), QStringLiteral("all machines"), m_column);

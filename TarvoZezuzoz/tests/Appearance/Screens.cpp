@@ -63,6 +63,30 @@ Screen page(std::string name, Destination destination)
             }};
 }
 
+// A page as a person signed in to a factory sees it, the factory's organisation in place of the sample.
+Screen signedIn(std::string name, std::function<void(AppState&)> open)
+{
+    return {std::move(name), [open = std::move(open)](ScreenHost& host) -> QWidget* {
+                host.bringLive(livetest::snapshot());
+                open(host.app());
+                host.settleApp();
+                return &host.window();
+            }};
+}
+
+// Statistics' list of every review finding, opened from its link.
+QWidget* openFindings(ScreenHost& host)
+{
+    host.app().setDestination(Destination(Kind::statistics));
+    host.settleApp();
+    auto* all = host.window().findChild<QAbstractButton*>(QStringLiteral("stats.seeAllFindings"));
+    if (!all)
+        return nullptr;
+    QTest::mouseClick(all, Qt::LeftButton);
+    host.settleApp();
+    return &host.window();
+}
+
 // A task of the auth goal, on its page or in the inspector.
 Screen taskScreen(std::string name, Navigation::TaskOpening opening, std::string task = richTask)
 {
@@ -263,6 +287,11 @@ std::vector<Screen> makeScreens()
              return host.windows().about();
          }},
     };
+    rows.push_back({"statistics findings", openFindings});
+    // Signed in, Usage says where its readings will come from and the composer offers to draft the
+    // brief with an agent.
+    rows.push_back(signedIn("usage signed in", [](AppState& app) { app.setDestination(Destination(Kind::usage)); }));
+    rows.push_back(signedIn("composer signed in", [](AppState& app) { app.composer().startCompose(); }));
     for (const SettingsPanes::PaneInfo& pane : SettingsPanes::all())
         rows.push_back(settingsPane(pane));
     return rows;

@@ -305,6 +305,21 @@ TEST_F(TaskComposerTest, ARefusedSendKeepsTheDraft)
     EXPECT_EQ(draftOf("t1"), "Keep me");
 }
 
+// A steer the factory turns down, its reason in the factory's toast, is back in the text box to be
+// sent again.
+TEST_F(TaskComposerTest, ASteerTheFactoryTurnsDownIsBackInTheTextBox)
+{
+    goLiveWith(composerSnapshot());
+    auto& shown = composer("t1", ComposerMode::steer);
+    type(shown, QStringLiteral("Use the helper"));
+    press(shown, Qt::Key_Return);
+    sentOne();
+    EXPECT_EQ(textBox(shown).toPlainText(), QString());
+    reply(Wire::ServerToClientToast{"Nothing was sent to the agent of t1: its agent is still starting", "t1"},
+        [&] { return textBox(shown).toPlainText() == QStringLiteral("Use the helper"); });
+    EXPECT_EQ(textBox(shown).toPlainText(), QStringLiteral("Use the helper"));
+}
+
 // Modes and forms -----------------------------------------------------------------------------------
 
 TEST_F(TaskComposerTest, WhatEachModeShows)

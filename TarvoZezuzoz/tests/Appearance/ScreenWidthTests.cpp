@@ -109,9 +109,9 @@ TEST_P(ScreenWidth, EveryPageFitsTheWidthOfItsPortAtTheMinimumSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWidth, ::testing::ValuesIn(widthCases()),
-                         [](const ::testing::TestParamInfo<WidthCase>& info) {
-                             return testName(*info.param.screen) + (info.param.appearance == Appearance::dark ? "Dark" : "Light");
-                         });
+    [](const ::testing::TestParamInfo<WidthCase>& info) {
+        return testName(*info.param.screen) + (info.param.appearance == Appearance::dark ? "Dark" : "Light");
+    });
 
 } // namespace
 } // namespace appearancetest

@@ -53,7 +53,7 @@ QFont statusPillFont()
 
 StatusPill::StatusPill(const QString& text, ThemeColor color, QWidget* parent) : QWidget(parent), m_text(text), m_color(color)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(text);
 }
 

@@ -12,7 +12,19 @@ namespace fs = std::filesystem;
 
 namespace worktrees {
 
-errors::Result<fs::path> move_aside(const fs::path& folder) {
+namespace {
+
+// The folder as its last name gives it: "/w/feature/" and "/w/feature/." are the folder feature in /w.
+fs::path without_trailing_parts(fs::path folder) {
+    while (folder.has_relative_path() && (folder.filename().empty() || folder.filename() == "."))
+        folder = folder.parent_path();
+    return folder;
+}
+
+}  // namespace
+
+errors::Result<fs::path> move_aside(const fs::path& written) {
+    const fs::path folder = without_trailing_parts(written);
     const fs::path name = folder.filename();
     if (name.empty() || name == "." || name == "..") return errors::Error("no folder name");
     std::string aside = text::valid_utf8(name.native());

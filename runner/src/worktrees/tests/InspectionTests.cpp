@@ -158,7 +158,18 @@ TEST_F(Inspection, MovingAsideAndTidyingTheArea) {
     EXPECT_FALSE(fs::exists(area / "feature/login"));
     EXPECT_TRUE(fs::exists(*moved / "src"));
     EXPECT_EQ(worktrees::move_aside("/").error().chain(), "no folder name");
+    EXPECT_EQ(worktrees::move_aside(area / "feature/..").error().chain(), "no folder name");
     EXPECT_FALSE(worktrees::move_aside(area / "missing"));
+
+    // A trailing separator or "." still names the folder, which moves within its own parent.
+    for (const std::string written : {"spare/", "spare/."}) {
+        fs::create_directories(area / "spare");
+        const auto spare = worktrees::move_aside(area / written);
+        ASSERT_TRUE(spare) << written << ": " << spare.error().chain();
+        EXPECT_EQ(spare->parent_path(), area) << written;
+        EXPECT_TRUE(spare->filename().string().starts_with("spare.tarvo-removing-")) << *spare;
+        fs::remove_all(*spare);
+    }
 
     fs::remove_all(*moved);
     // The emptied folder goes; the area still holds "kept", so it stays, as does ".worktrees".

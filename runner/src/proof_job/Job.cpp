@@ -51,8 +51,8 @@ asio::awaitable<errors::Result<fs::path>> checkout_with_commit(const ProveChecks
 }
 
 // The repository's secrets as (name, value) pairs in the order of their names; none when they cannot be had.
-asio::awaitable<proof::Variables> secrets_for(const ProveChecks& request, const fs::path& root, const JobSetup& setup) {
-    const auto name = request.repo ? request.repo : co_await zezuzoz::origin_repo(root);
+asio::awaitable<proof::Variables> secrets_for(const ProveChecks& request, const std::optional<std::string>& name,
+                                              const JobSetup& setup) {
     if (!name) co_return proof::Variables{};
     const auto answer = co_await setup.secrets->request(setup.send, request.taskId, *name, setup.secrets_limit);
     if (const auto* values = std::get_if<secrets::Values>(&answer))
@@ -63,34 +63,23 @@ asio::awaitable<proof::Variables> secrets_for(const ProveChecks& request, const 
     co_return proof::Variables{};
 }
 
-struct ChecksDone {
-    std::vector<Wire::CheckRun> runs;
-    std::vector<Wire::NotRunCheck> skipped;
-};
-
-Wire::CheckRun run_of(proof::CheckResult result) {
-    return {std::move(result.command), result.code, result.timedOut, result.ms, std::move(result.tail)};
-}
-
-// The check lines one after another in the worktree, until the first failure; lines this machine lacks a
-// capability for are skipped.
-asio::awaitable<ChecksDone> run_checks(const ProveChecks& request, const fs::path& worktree, proof::Variables secrets,
-                                       const JobSetup& setup) {
-    ChecksDone done;
-    const auto login = co_await setup.login_path();
-    for (const auto& line : worktree_scripts::check_commands(request.checks)) {
-        if (auto skip = worktree_scripts::requirement_skip(line, setup.capabilities)) {
-            done.skipped.push_back(std::move(*skip));
-            continue;
-        }
-        const auto command = worktree_scripts::tagged(line).command;
-        spdlog::info("task {}: running its check: {}", request.taskId, command);
-        auto run = run_of(co_await proof::run_check_env(setup.limit, worktree, command, secrets, login));
-        const bool passed = run.code == 0 && !run.timedOut;
-        done.runs.push_back(std::move(run));
-        if (!passed) break;
-    }
-    co_return done;
+// The request's checks run as a task's own checks run, in the job's worktree: the same variables, time
+// limit and output; lines this machine lacks a capability for are not run.
+asio::awaitable<worktree_scripts::CheckOutcome> run_checks(const ProveChecks& request, const fs::path& root,
+                                                           const fs::path& worktree, const JobSetup& setup) {
+    worktree_scripts::ForTask task;
+    task.task_id = request.taskId;
+    task.root = root;
+    task.worktree = worktree;
+    task.branch = request.branch;
+    task.repo = request.repo ? request.repo : co_await zezuzoz::origin_repo(root);
+    task.secrets = co_await secrets_for(request, task.repo, setup);
+    task.base = request.base;
+    task.path = co_await setup.login_path();
+    Wire::WorktreeScripts scripts;
+    scripts.checks = request.checks;
+    scripts.timeoutSecs = static_cast<std::uint32_t>(setup.limit.count());
+    co_return co_await worktree_scripts::checks(task, std::move(scripts), setup.capabilities);
 }
 
 // The worktree git knows of and the folder this job made for it, and nothing else.
@@ -102,14 +91,18 @@ asio::awaitable<void> remove(const fs::path& root, const fs::path& folder) {
     (void)co_await tasks::git(root, args("worktree", "prune"));
 }
 
-Answer judged(const ProveChecks& request, ChecksDone done) {
+bool passed(const Wire::CheckRun& run) { return run.code == 0 && !run.timedOut; }
+
+// Every check that ran passed: ok, unless a check was not run here, which the message then names. A check
+// that failed says enough, and stopped the ones after it.
+Answer judged(const ProveChecks& request, worktree_scripts::CheckOutcome done) {
     auto answer = answer_to(request);
+    const bool all_passed = std::all_of(done.runs.begin(), done.runs.end(), passed);
     std::vector<std::string> notes;
-    for (const auto& skip : done.skipped) notes.push_back(fmt::format("check `{}` not run here: {}", skip.command, skip.reason));
-    const bool all_passed = std::all_of(done.runs.begin(), done.runs.end(),
-                                        [](const Wire::CheckRun& run) { return run.code == 0 && !run.timedOut; });
-    answer.ok = !done.runs.empty() && all_passed && done.skipped.empty();
-    if (done.runs.empty() && done.skipped.empty()) notes.emplace_back("No checks to run.");
+    if (all_passed)
+        for (const auto& skip : done.not_run) notes.push_back(fmt::format("check `{}` not run here: {}", skip.command, skip.reason));
+    answer.ok = !done.runs.empty() && all_passed && notes.empty();
+    if (done.runs.empty() && notes.empty()) notes.emplace_back("No checks to run.");
     if (!notes.empty()) answer.message = text::join(notes, "\n");
     answer.checks = std::move(done.runs);
     return answer;
@@ -139,8 +132,7 @@ asio::awaitable<Answer> prove(fs::path temp_root, ProveChecks request, JobSetup 
         co_await remove(*root, *folder);
         co_return failed(request, fmt::format("Couldn't check out {} ({}).", short_id(request.head), added.error().chain()));
     }
-    auto secrets = co_await secrets_for(request, *root, setup);
-    auto done = co_await run_checks(request, *folder, std::move(secrets), setup);
+    auto done = co_await run_checks(request, *root, *folder, setup);
     co_await remove(*root, *folder);
     co_return judged(request, std::move(done));
 }

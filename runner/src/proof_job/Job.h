@@ -29,6 +29,7 @@ struct JobSetup {
     Checkout checkout;
     std::vector<std::string> capabilities;
     proof::LookUpPath login_path = proof::login_path;
+    // Each check's time limit: that of a task's own checks, which a test may shorten.
     std::chrono::seconds limit = proof::kCheckLimit;
     std::chrono::steady_clock::duration secrets_limit = secrets::kAnswerLimit;
 };

@@ -215,6 +215,18 @@ TEST_F(ChecksJob, TheRepositorysSecretsReachTheChecks) {
     EXPECT_EQ(answer.checks[0].output, "has-them");
 }
 
+TEST_F(ChecksJob, ChecksSeeTheTaskAsTheTasksOwnChecksDoAndKeepTheirLastFortyLines) {
+    const auto answer =
+        prove(request("echo \"$TARVO_TASK_ID $TARVO_BRANCH $TARVO_PHASE $TARVO_REPO $TARVO_REPO_ROOT\"\nseq 50"),
+              setup());
+    ASSERT_EQ(answer.checks.size(), 2u);
+    EXPECT_EQ(answer.checks[0].output, "T-1 agent/fix checks acme/widgets " + checkout.string());
+    std::string last_forty;
+    for (int line = 11; line <= 50; ++line) last_forty += std::to_string(line) + (line < 50 ? "\n" : "");
+    EXPECT_EQ(answer.checks[1].output, last_forty);
+    EXPECT_TRUE(answer.ok);
+}
+
 TEST_F(ChecksJob, ChecksStillRunWhenTheSecretsNeverCome) {
     const auto answer = prove(request("echo ran"), setup());
     EXPECT_TRUE(answer.ok);

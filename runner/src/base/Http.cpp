@@ -3,6 +3,7 @@
 #include "base/Destination.h"
 #include "base/Version.h"
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -75,6 +76,17 @@ asio::awaitable<Result<Response>> exchange(Stream& stream, const destination::De
     co_return response;
 }
 
+// Connects within the request's connect limit; the rest of the request then has what is left of its time.
+template <class Endpoints>
+asio::awaitable<errors::Status> connect(beast::tcp_stream& stream, const Endpoints& endpoints, const Request& request) {
+    const auto deadline = std::chrono::steady_clock::now() + request.timeout;
+    stream.expires_after(request.connect_limit ? std::min(*request.connect_limit, request.timeout) : request.timeout);
+    auto [connect_ec, endpoint] = co_await stream.async_connect(endpoints, use_tuple);
+    if (connect_ec) co_return transport(connect_ec);
+    stream.expires_at(deadline);
+    co_return errors::Status{};
+}
+
 }  // namespace
 
 asio::awaitable<Result<Response>> send(Request request) {
@@ -87,9 +99,7 @@ asio::awaitable<Result<Response>> send(Request request) {
 
     if (!target->tls) {
         beast::tcp_stream stream(executor);
-        stream.expires_after(request.timeout);
-        auto [connect_ec, endpoint] = co_await stream.async_connect(*endpoints, use_tuple);
-        if (connect_ec) co_return transport(connect_ec);
+        if (auto connected = co_await connect(stream, *endpoints, request); !connected) co_return connected.error();
         auto answer = co_await exchange(stream, *target, request);
         boost::system::error_code ignored;
         stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -106,9 +116,8 @@ asio::awaitable<Result<Response>> send(Request request) {
     if (!target->ip_address && !SSL_set_tlsext_host_name(stream.native_handle(), target->host.c_str()))
         co_return Error("setting the TLS server name");
 
-    beast::get_lowest_layer(stream).expires_after(request.timeout);
-    auto [connect_ec, endpoint] = co_await beast::get_lowest_layer(stream).async_connect(*endpoints, use_tuple);
-    if (connect_ec) co_return transport(connect_ec);
+    if (auto connected = co_await connect(beast::get_lowest_layer(stream), *endpoints, request); !connected)
+        co_return connected.error();
     auto [handshake_ec] = co_await stream.async_handshake(asio::ssl::stream_base::client, use_tuple);
     if (handshake_ec) co_return transport(handshake_ec).context("TLS handshake");
     auto answer = co_await exchange(stream, *target, request);

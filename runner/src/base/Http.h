@@ -20,6 +20,8 @@ struct Request {
     std::string extra_header_name;
     std::string extra_header_value;
     std::chrono::seconds timeout{30};
+    // Connecting gives up after this when it is shorter than `timeout`, which still bounds the whole request.
+    std::optional<std::chrono::seconds> connect_limit;
     std::size_t body_limit = 8 * 1024 * 1024;
 };
 

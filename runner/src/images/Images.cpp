@@ -75,6 +75,7 @@ asio::awaitable<Fetched> download(const proof::Origin& origin, const std::string
     request.url = std::move(url);
     request.bearer = origin.token;
     request.timeout = kDownloadLimit;
+    request.connect_limit = proof::kConnectLimit;
     request.body_limit = kMaxBytes;
     auto answer = co_await http::send(std::move(request));
     if (!answer) co_return failed(file, answer.error().chain());

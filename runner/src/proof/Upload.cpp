@@ -326,6 +326,7 @@ boost::asio::awaitable<errors::Result<json::object>> upload_to(const Origin& ori
     request.content_type = file.type;
     request.body = file.bytes;
     request.timeout = kUploadLimit;
+    request.connect_limit = kConnectLimit;
     request.body_limit = kAnswerLimit;
     auto answer = co_await http::send(std::move(request));
     if (!answer) co_return errors::Error(fmt::format("Couldn't upload {}: {}", file.name, answer.error().chain()));

@@ -8,6 +8,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/object.hpp>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,8 @@ inline constexpr std::uint64_t kMaxEvidenceBytes = 95ull * 1024 * 1024;
 inline constexpr std::uint64_t kMaxStillEvidenceBytes = 20ull * 1024 * 1024;
 inline constexpr std::uint64_t kMaxArtifactBytes = 10ull * 1024 * 1024;
 inline constexpr std::size_t kStoredNameLength = 80;
+// The factory is given up on when it takes no connection within this, however long its request may take.
+inline constexpr std::chrono::seconds kConnectLimit{10};
 
 inline constexpr std::string_view kNoControlPlane =
     "The runner doesn't know its control plane, so it can't upload files.";

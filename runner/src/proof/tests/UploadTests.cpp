@@ -4,9 +4,16 @@
 #include "proof/Upload.h"
 #include "testing/FakeFactory.h"
 
+#include <arpa/inet.h>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/json/serialize.hpp>
 #include <fmt/format.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -308,6 +315,50 @@ TEST_F(Upload, UnreachableOrWrongControlPlane) {
     EXPECT_TRUE(outcome("proof", "T-1").starts_with("Couldn't upload Screen-Shot.png: ")) << outcome("proof", "T-1");
     origin.base = "factory.example";
     EXPECT_TRUE(outcome("proof", "T-1").starts_with("The control plane's URL is wrong: ")) << outcome("proof", "T-1");
+}
+
+// A loopback port whose queue of connections is full and never taken: a further connection waits unanswered.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool listening = ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                               ::listen(m_listener, 0) == 0 &&
+                               ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(listening);
+        m_port = ntohs(address.sin_port);
+        EXPECT_EQ(::connect(m_queued, reinterpret_cast<sockaddr*>(&address), length), 0);
+    }
+    ~FullListener() {
+        ::close(m_queued);
+        ::close(m_listener);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    std::uint16_t port() const { return m_port; }
+
+private:
+    int m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int m_queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    std::uint16_t m_port = 0;
+};
+
+TEST_F(Upload, AFactoryThatNeverTakesTheConnectionIsGivenUpOnLongBeforeTheRequestsOwnLimit) {
+    const FullListener listener;
+    origin.base = fmt::format("http://127.0.0.1:{}", listener.port());
+    boost::asio::io_context io;
+    std::optional<std::string> told;
+    const auto upload = [&]() -> boost::asio::awaitable<void> {
+        const auto answer = co_await proof::upload_to(origin, "proof", "T-1", file);
+        told = answer ? json::serialize(*answer) : answer.error().message();
+    };
+    boost::asio::co_spawn(io, upload, boost::asio::detached);
+    io.run_for(std::chrono::seconds(120));
+    ASSERT_TRUE(told) << "the upload still waits for a connection";
+    EXPECT_TRUE(told->starts_with("Couldn't upload Screen-Shot.png: ")) << *told;
 }
 
 }  // namespace

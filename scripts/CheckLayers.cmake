@@ -284,7 +284,9 @@ endif()
 set(shared_by_nature
   # The one safe way a web address is built from names the factory supplies; the app state's task
   # links are built with it too.
-  TaskPageLinks)
+  TaskPageLinks
+  # Numbers as the headless log lines write them: the scripted input's lines in App/ write theirs with it.
+  DecimalText)
 
 function(check_models_top app)
   file(GLOB units RELATIVE ${app}/Models ${app}/Models/*.h)

@@ -61,7 +61,7 @@ struct StatsCount {
 };
 BOOST_DESCRIBE_STRUCT(StatsCount, (), (key, count, medianMs))
 
-// One bucket of the activity chart: "yyyy-MM-dd" for a day, "yyyy-MM-ddTHH" (UTC) for an hour.
+// One bucket of the activity chart: "yyyy-MM-dd" for a day, "yyyy-MM-ddTHH:00" (UTC) for an hour.
 struct StatsDay {
     std::string day;
     std::uint32_t merges = 0;

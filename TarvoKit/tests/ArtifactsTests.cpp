@@ -49,6 +49,20 @@ TEST(Artifacts, DefaultsOptionalsAndErrors)
         expectRecodes(c);
 }
 
+TEST(Artifacts, UnknownStatusAndKindTextsAreKept)
+{
+    const RecodeCase cases[] = {
+        {"mockup with an unknown status", recode<Wire::Mockup>,
+            R"({"id":"m","title":"t","kind":"page","status":"archived","version":2,"lines":[],"notes":[],"differences":[]})",
+            R"({"id":"m","title":"t","kind":"page","lines":[],"notes":[],"status":"archived","version":2,"differences":[]})"},
+        {"artifact with an unknown kind", recode<Wire::Artifact>,
+            R"({"id":"a","title":"t","kind":"video","file":"/f","mime":"video/mp4","bytes":1,"by":"builder","at":1,"version":2})",
+            R"({"id":"a","title":"t","kind":"video","file":"/f","mime":"video/mp4","bytes":1,"by":"builder","at":1,"version":2})"},
+    };
+    for (const auto& c : cases)
+        expectRecodes(c);
+}
+
 TEST(Artifacts, VisualMatchKeepsItsValueAndMustBeFinite)
 {
     auto mockup = Wire::decodeJSON<Wire::Mockup>(

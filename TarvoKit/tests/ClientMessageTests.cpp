@@ -182,6 +182,60 @@ TEST(ClientMessage, PayloadReadingRules)
         expectRecodes(c);
 }
 
+TEST(ClientMessage, PayloadReadingLimits)
+{
+    const RecodeCase cases[] = {
+        {"task.create without after leaves it absent", recode<ClientMessage>,
+            R"({"type":"task.create","goal":"g","title":"T","brief":"B","shareable":true,"plan":false})",
+            R"({"type":"task.create","goal":"g","title":"T","brief":"B","shareable":true,"plan":false,"tickets":[]})"},
+        {"task.create without shareable", recode<ClientMessage>,
+            R"({"type":"task.create","goal":"g","title":"T","brief":"B","plan":false})",
+            R"(error: "task.create": shareable: missing key)"},
+        {"task.requestReviewers with only id", recode<ClientMessage>, R"({"type":"task.requestReviewers","id":"t1"})",
+            R"({"type":"task.requestReviewers","id":"t1","add":[],"remove":[]})"},
+        {"task.queue without start", recode<ClientMessage>, R"({"type":"task.queue","id":"t1"})", R"({"type":"task.queue","id":"t1"})"},
+        {"task.split at the 32-bit limit", recode<ClientMessage>, R"({"type":"task.split","id":"t1","parts":4294967295})",
+            R"({"type":"task.split","id":"t1","parts":4294967295})"},
+        {"task.answerPrompt with an unknown choice", recode<ClientMessage>,
+            R"({"type":"task.answerPrompt","id":"t1","choice":"always"})", R"({"type":"task.answerPrompt","id":"t1","choice":"always"})"},
+        {"decision.edit with empty options", recode<ClientMessage>,
+            R"({"type":"decision.edit","id":"d","question":"Q","options":[],"rationale":"R"})",
+            R"({"type":"decision.edit","id":"d","question":"Q","options":[],"rationale":"R"})"},
+        {"decision.accept with only id", recode<ClientMessage>, R"({"type":"decision.accept","id":"d"})",
+            R"({"type":"decision.accept","id":"d"})"},
+        {"doc.comment without thread", recode<ClientMessage>, R"({"type":"doc.comment","doc":"x","text":"hi"})",
+            R"({"type":"doc.comment","doc":"x","text":"hi"})"},
+        {"doc.comment without text", recode<ClientMessage>, R"({"type":"doc.comment","doc":"x","thread":"t"})",
+            R"(error: "doc.comment": text: missing key)"},
+        {"doc.makeTasks without tasks", recode<ClientMessage>, R"({"type":"doc.makeTasks","doc":"x","chain":false})",
+            R"({"type":"doc.makeTasks","doc":"x","tasks":[],"chain":false})"},
+        {"memory.status with an unknown status", recode<ClientMessage>, R"({"type":"memory.status","id":"m","status":"frozen"})",
+            R"({"type":"memory.status","id":"m","status":"frozen"})"},
+        {"goal.archive without archived", recode<ClientMessage>, R"({"type":"goal.archive","id":"g"})",
+            R"(error: "goal.archive": archived: missing key)"},
+        {"session.open at the 16-bit limit", recode<ClientMessage>,
+            R"({"type":"session.open","machine":"m","agent":"a","cwd":"~","cols":65535,"rows":36})",
+            R"({"type":"session.open","machine":"m","agent":"a","cwd":"~","cols":65535,"rows":36})"},
+        {"session.attach", recode<ClientMessage>, R"({"type":"session.attach","machine":"m","id":"s","cols":80,"rows":24})",
+            R"({"type":"session.attach","machine":"m","id":"s","cols":80,"rows":24})"},
+        {"session.resize", recode<ClientMessage>, R"({"type":"session.resize","machine":"m","id":"s","cols":80,"rows":24})",
+            R"({"type":"session.resize","machine":"m","id":"s","cols":80,"rows":24})"},
+        {"integrations.save without enabled", recode<ClientMessage>, R"({"type":"integrations.save","kind":"jira"})",
+            R"(error: "integrations.save": enabled: missing key)"},
+        {"integrations.save with an unknown kind", recode<ClientMessage>,
+            R"({"type":"integrations.save","kind":"teams","enabled":true})",
+            R"({"type":"integrations.save","kind":"teams","enabled":true,"values":{}})"},
+        {"quietHours.set with nothing", recode<ClientMessage>, R"({"type":"quietHours.set"})", R"({"type":"quietHours.set"})"},
+        {"presence with nothing", recode<ClientMessage>, R"({"type":"presence"})", R"({"type":"presence"})"},
+        {"push.unregister with nothing", recode<ClientMessage>, R"({"type":"push.unregister"})", R"({"type":"push.unregister"})"},
+        {"stats.get with only days", recode<ClientMessage>, R"({"type":"stats.get","days":30})", R"({"type":"stats.get","days":30})"},
+        {"stats.get without days", recode<ClientMessage>, R"({"type":"stats.get","goal":"g"})",
+            R"(error: "stats.get": days: missing key)"},
+    };
+    for (const auto& c : cases)
+        expectRecodes(c);
+}
+
 // The JSON text of a built payload as its message, for comparing with what the factory receives.
 template <class Payload>
 std::string sent(const Payload& payload)

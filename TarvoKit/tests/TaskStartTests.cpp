@@ -27,6 +27,8 @@ TEST(TaskStart, DefaultsOptionalsAndErrors)
         {"unattended with only mode", recode<Wire::Unattended>, R"({"mode":"ask"})", R"({"mode":"ask","commands":[]})"},
         {"unattended with null commands", recode<Wire::Unattended>, R"({"mode":"ask","commands":null})",
             R"({"mode":"ask","commands":[]})"},
+        {"unattended mode the runner does not know", recode<Wire::Unattended>, R"({"mode":"yolo","commands":["npm test"]})",
+            R"({"mode":"yolo","commands":["npm test"]})"},
         {"unattended mode not text", recode<Wire::Unattended>, R"({"mode":1})", "error: mode: expected string"},
         {"task start with only id", recode<Wire::TaskStart>, R"({"id":"T-1","repo":null,"scripts":null})", R"({"id":"T-1"})"},
         {"bad scripts fail the task start", recode<Wire::TaskStart>, R"({"id":"T-1","scripts":{"timeoutSecs":-1}})",

@@ -12,10 +12,9 @@ GoalTally GoalTally::of(const TaskRefs& goalTasks, const GoalTaskScope& scope)
     for (const ZezuzozTask& task : goalTasks) {
         if (scope.passesFilter(task))
             ++tally.visible;
-        ++tally.states[std::size_t(task.state)];
-        // The same member is the same non-empty login, as `isSameMember` has it.
-        if (task.owner.github && !task.owner.github->empty() && *task.owner.github != lastOwner) {
-            lastOwner = *task.owner.github;
+        ++tally.states[placeOf(task)];
+        if (const std::string_view owner = ownerOf(task); !owner.empty() && owner != lastOwner) {
+            lastOwner = owner;
             tally.owners.insert(lastOwner);
         }
         if (task.agent && (!anyAgent || task.agent->name != lastAgent)) {
@@ -25,4 +24,15 @@ GoalTally GoalTally::of(const TaskRefs& goalTasks, const GoalTaskScope& scope)
         }
     }
     return tally;
+}
+
+std::size_t GoalTally::placeOf(const ZezuzozTask& task)
+{
+    return std::size_t(task.state);
+}
+
+std::string_view GoalTally::ownerOf(const ZezuzozTask& task)
+{
+    // The same member is the same non-empty login, as `isSameMember` has it.
+    return task.owner.github ? std::string_view(*task.owner.github) : std::string_view();
 }

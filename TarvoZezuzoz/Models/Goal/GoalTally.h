@@ -28,4 +28,8 @@ struct GoalTally {
     // `goalTasks` are all of one goal's tasks; the scope's filter decides which of them show. The
     // logins and names view the tasks' own texts, so the tally is read before the tasks change.
     static GoalTally of(const TaskRefs& goalTasks, const GoalTaskScope& scope);
+    // Where one task counts among `states`.
+    static std::size_t placeOf(const ZezuzozTask& task);
+    // The task's owner's login, empty when it has none.
+    static std::string_view ownerOf(const ZezuzozTask& task);
 };

@@ -138,6 +138,28 @@ int ColumnCards::fullHeight() const
     return height;
 }
 
+// A list view lays every row out again, measuring each, for any change of a row's data; a changed
+// card that keeps its height is only drawn again in its own place.
+void ColumnCards::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (!keepHeights(topLeft, bottomRight))
+        return QListView::dataChanged(topLeft, bottomRight, roles);
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+bool ColumnCards::keepHeights(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || bottomRight.row() >= m_measuredRows)
+        return false;
+    const int width = viewport()->width();
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex index = topLeft.siblingAtRow(row);
+        if (m_delegate.measuredRowHeight(index, width) != visualRect(index).height())
+            return false;
+    }
+    return true;
+}
+
 void ColumnCards::doItemsLayout()
 {
     measureDownTo(verticalScrollBar()->value());

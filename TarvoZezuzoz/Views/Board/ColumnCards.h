@@ -74,6 +74,7 @@ signals:
     void columnTargeted(bool targeted);
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = QList<int>()) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -91,6 +92,8 @@ protected:
 
 private:
     int fullHeight() const;
+    // Whether each of the rows, measured now, keeps the height it is laid out at.
+    bool keepHeights(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     // Measures the rows from the top through `row` and on down to a window's height (at least the
     // view's) below the point `scrolled` pixels down the content, as far as the view can show from
     // there, and every row measured before, so that a row once shown keeps its height; true when

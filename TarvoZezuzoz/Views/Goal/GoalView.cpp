@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
-#include <TarvoZezuzoz/Models/Goal/GoalTally.h>
+#include <TarvoZezuzoz/Models/Goal/KeptGoalTally.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
@@ -71,19 +71,19 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
     for (auto signal : {&AppState::tasksChanged})
-        connect(&state, signal, this, &GoalView::schedule);
-    connect(&state.preferences(), &Preferences::changed, this, &GoalView::schedule);
-    connect(&state.goals(), &GoalList::changed, this, &GoalView::schedule);
-    connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::schedule);
-    connect(&state, &AppState::clientChanged, this, &GoalView::schedule);
+        connect(&state, signal, this, &GoalView::scheduleRecount);
+    connect(&state.preferences(), &Preferences::changed, this, &GoalView::scheduleRecount);
+    connect(&state.goals(), &GoalList::changed, this, &GoalView::scheduleRecount);
+    connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::scheduleRecount);
+    connect(&state, &AppState::clientChanged, this, &GoalView::scheduleRecount);
     // The factory's goals, runs, follows and sign-in decide the factory's buttons and menu items.
     for (auto signal : {&FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::meChanged,
                         &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::runsChanged,
                         &FactoryReader::recurringChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged})
-        connect(&state.factory(), signal, this, &GoalView::schedule);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
-    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
-    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
+        connect(&state.factory(), signal, this, &GoalView::scheduleRecount);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalView::followTasks);
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, &GoalView::scheduleRecount);
+    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, &GoalView::scheduleRecount);
     refresh();
 }
 
@@ -92,7 +92,23 @@ void GoalView::setGoal(std::string goalID)
     if (goalID == m_goalID)
         return;
     m_goalID = std::move(goalID);
+    m_recountWhole = true;
     refresh();
+}
+
+void GoalView::scheduleRecount()
+{
+    m_recountWhole = true;
+    schedule();
+}
+
+void GoalView::followTasks(const ListChanges& changes)
+{
+    if (changes.reset)
+        m_recountWhole = true;
+    for (const auto* ids : {&changes.added, &changes.removed, &changes.updated})
+        m_changedTasks.insert(m_changedTasks.end(), ids->begin(), ids->end());
+    schedule();
 }
 
 void GoalView::schedule()
@@ -119,10 +135,22 @@ void GoalView::refresh()
     m_pending = false;
     const TaskOperations::ReadinessPass pass(m_state.operations());
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID));
+    countTasks(goal);
+    const GoalTally& tally = m_tally.tally();
     m_header->present(headerFacts(m_state, goal, tally));
     m_controls->present(tally.visible, tally.total);
     presentContent(goal, tally.total, tally.visible);
+}
+
+// A change that names only the tasks it touched moves their shares of the tally; all else counts anew.
+void GoalView::countTasks(const Goal& goal)
+{
+    if (m_recountWhole)
+        m_tally.recount(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID));
+    else
+        m_tally.follow(m_changedTasks, [this](std::string_view id) { return m_state.task(id); });
+    m_recountWhole = false;
+    m_changedTasks.clear();
 }
 
 // The content is made anew only when what it is changes; a board or list kept gets the new scope.

@@ -8,11 +8,13 @@
 #include <TarvoZezuzoz/Components/FirstDrawing.h>
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/KeptGoalTally.h>
 
 #include <QWidget>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class AppState;
 class BoardColumns;
@@ -23,6 +25,7 @@ class GoalTimeline;
 class QVBoxLayout;
 class TaskListView;
 struct Goal;
+struct ListChanges;
 
 class GoalView final : public QWidget, public ReadiesFirstDrawing {
     Q_OBJECT
@@ -45,7 +48,10 @@ public:
 
 private:
     void schedule();
+    void scheduleRecount();
+    void followTasks(const ListChanges& changes);
     void refresh();
+    void countTasks(const Goal& goal);
     void presentContent(const Goal& goal, std::size_t goalTasks, std::size_t visibleTasks);
     QWidget* makeContent(const Goal& goal, const std::optional<GoalContent::EmptyKind>& empty, std::size_t goalTasks);
     QWidget* emptyState(const Goal& goal, const GoalContent::EmptyKind& kind, std::size_t goalTasks);
@@ -64,4 +70,8 @@ private:
     GoalTimeline* m_timeline = nullptr;
     std::optional<GoalTaskScope> m_givenScope;
     bool m_pending = false;
+    KeptGoalTally m_tally;
+    bool m_recountWhole = true;
+    // The tasks changes named since the last refresh.
+    std::vector<std::string> m_changedTasks;
 };

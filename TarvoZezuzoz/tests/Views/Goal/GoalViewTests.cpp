@@ -4,6 +4,7 @@
 
 #include "GoalFixture.h"
 
+#include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
@@ -151,6 +152,54 @@ TEST_F(GoalViewTest, ContributorsAndFlowBarCountAllTheGoalsTasksWhateverTheFilte
         EXPECT_EQ(populated, (std::vector<GoalFlow::StateCount>{{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}}));
     }
     EXPECT_EQ(text(QStringLiteral("goal.taskCount")), QStringLiteral("1 of 4 tasks"));
+}
+
+// What a goal page shows of its tasks' tally: the legend, the contributors and the count.
+struct Tallied {
+    std::vector<GoalFlow::StateCount> legend;
+    QString contributors;
+    QString count;
+    friend bool operator==(const Tallied&, const Tallied&) = default;
+};
+
+Tallied talliedOn(GoalView& page)
+{
+    return {page.findChild<FlowBar*>(QStringLiteral("FlowBar"))->populated(), page.findChild<QWidget*>(QStringLiteral("goal.contributors"))->toolTip(),
+        page.findChild<QLabel*>(QStringLiteral("goal.taskCount"))->text()};
+}
+
+// Live updates that move a task to another state, to another owner, into the goal and out of it
+// leave the page showing what a page opened afresh shows.
+TEST_F(GoalViewTest, SignedInEachTaskUpdateLeavesTheTallyAsAFreshPageCountsIt)
+{
+    FakeSocket socket = livePage("g1", factoryWithRuns());
+    struct Step {
+        std::string id;
+        std::string goal;
+        std::string owner;
+        Wire::TaskState state;
+    };
+    const std::vector<Step> steps{
+        {"t1", "g1", "tester", Wire::TaskState::merged},
+        {"t2", "g1", "tester", Wire::TaskState::reviewing},
+        {"t4", "g1", "mira", Wire::TaskState::cancelled},
+        {"t1", "g2", "tester", Wire::TaskState::merged},
+        {"t4", "g1", "mira", Wire::TaskState::building},
+    };
+    Tallied before = talliedOn(page());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id + " to " + step.goal);
+        Wire::Task task = liveTask(step.id, step.goal, step.owner);
+        task.state = step.state;
+        deliver(socket, Wire::ServerToClientTaskUpdated{task}, [&] {
+            settle();
+            return talliedOn(page()) != before;
+        });
+        GoalView fresh(state(), "g1");
+        fresh.flush();
+        EXPECT_EQ(talliedOn(page()), talliedOn(fresh));
+        before = talliedOn(page());
+    }
 }
 
 TEST_F(GoalViewTest, SignedInTheHeaderOffersTheFactorysButtonsAndMenu)

@@ -160,6 +160,12 @@ struct Tallied {
     QString contributors;
     QString count;
     friend bool operator==(const Tallied&, const Tallied&) = default;
+    friend void PrintTo(const Tallied& tallied, std::ostream* out)
+    {
+        for (const GoalFlow::StateCount& state : tallied.legend)
+            *out << state.label() << " " << state.count << ", ";
+        *out << tallied.contributors.toStdString() << ", " << tallied.count.toStdString();
+    }
 };
 
 Tallied talliedOn(GoalView& page)

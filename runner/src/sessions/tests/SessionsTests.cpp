@@ -21,6 +21,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/detail/base64.hpp>
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -1101,6 +1102,86 @@ TEST_F(RealTmux, RestartedRunnerTakesSessionsBackAndStillScrubs) {
     sessions.kill(id);
     EXPECT_FALSE(fs::exists(home / ".config/tarvo/secrets" / (id.text() + ".scrub")));
 }
+
+// A Claude session whose permission prompt its runner never kept (its hook met no runner, or the runner
+// went before it wrote the prompt down) is asked again by the next runner from what the agent shows: its
+// screen's menu and the tool call its transcript left unanswered, whether the menu shows as the runner
+// comes back or a moment later. The question reaches the factory and an answer reaches the agent.
+struct UnkeptPrompt {
+    const char* name;
+    bool drawn_before;
+};
+
+class PromptNeverKept : public RealTmux, public ::testing::WithParamInterface<UnkeptPrompt> {};
+
+TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
+    const auto transcript = home / ".claude/projects/p/0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d.jsonl";
+    fs::create_directories(transcript.parent_path());
+    write_file(transcript,
+               "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":\"Write the note\"}}\n"
+               "{\"type\":\"assistant\",\"message\":{\"role\":\"assistant\",\"content\":[{\"type\":\"tool_use\","
+               "\"id\":\"toolu_commit\",\"name\":\"Bash\",\"input\":{\"command\":\"git commit -m note\"}}]}}\n");
+    const auto draw = home / "draw";
+    if (GetParam().drawn_before) write_file(draw, "");
+    stand_in("claude", "until [ -e \"$HOME/draw\" ]; do sleep 0.05; done; echo 'Do you want to proceed?'; "
+                       "echo ' > 1. Yes'; echo '   2. No, and tell Claude what to do differently (esc)'; "
+                       "stty -icanon min 1; key=$(dd bs=1 count=1 2>/dev/null); echo \"answered:$key\"; " +
+                           std::string(kStayUntilEnded));
+    auto req = request("claude");
+    {
+        registry.emplace(sink.outbound(), server, hook_files(), io.get_executor(), transcript::parsers());
+        auto& first = *registry;
+        ASSERT_TRUE(first.open(req));
+        first.set_transcript(req.id, "claude", transcript);
+        first.keep(req.id);
+        if (GetParam().drawn_before) ASSERT_TRUE(wait_pane(req.id, "2. No")) << pane_text(req.id);
+        registry.reset();
+    }
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), transcript::parsers());
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    if (!GetParam().drawn_before) write_file(draw, "");
+    const auto open_prompt = [&] {
+        std::lock_guard lock(registry->state()->streams.mutex);
+        const auto found = registry->state()->streams.streams.find(req.id);
+        return found == registry->state()->streams.streams.end() ? std::optional<wire::event::Prompt>()
+                                                                 : found->second.open_prompt_event();
+    };
+    ASSERT_TRUE(eventually_seen("the prompt to be asked again", open_prompt,
+                                [](const auto& prompt) { return prompt.has_value(); }))
+        << pane_text(req.id);
+    const auto prompt = *open_prompt();
+    EXPECT_EQ(prompt.id, "prompt-1:toolu_commit");
+    EXPECT_EQ(prompt.text, "Claude needs your permission to use Bash");
+    EXPECT_EQ(prompt.callId, "toolu_commit");
+    ASSERT_FALSE(prompt.options.empty());
+    EXPECT_EQ(prompt.options.front().choice, wire::PromptChoice::yes);
+
+    const auto asked = [&] {
+        std::optional<wire::message::SessionActivity> last;
+        for (auto& activity : sink.all<wire::message::SessionActivity>())
+            if (activity.id == req.id.text()) last = std::move(activity);
+        return last;
+    };
+    ASSERT_TRUE(eventually_seen("the question reported", asked, [](const auto& last) {
+        return last && last->activity.state == Wire::AgentState::waiting && last->activity.question;
+    }));
+    EXPECT_EQ(asked()->activity.message, "Claude needs your permission to use Bash");
+    boost::json::value question;
+    ASSERT_TRUE(asked()->activity.question->toJson(question));
+    EXPECT_NE(boost::json::serialize(question).find("git commit -m note"), std::string::npos);
+    // A restart after this one finds it kept.
+    ASSERT_TRUE(eventually_seen("the prompt kept", [&] { return sessions::load_kept(req.id); },
+                                [](const auto& kept) { return kept && kept->prompt; }));
+
+    EXPECT_TRUE(run_async(registry->send_input(req.id, Wire::SessionInputKey{prompt.id, "1"})));
+    EXPECT_TRUE(wait_pane(req.id, "answered:1")) << pane_text(req.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, PromptNeverKept,
+                         ::testing::Values(UnkeptPrompt{"MenuShowing", true}, UnkeptPrompt{"MenuDrawnLater", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 boost::asio::awaitable<void> nothing_left() { co_return; }
 

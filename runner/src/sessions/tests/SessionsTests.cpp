@@ -1123,10 +1123,11 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
                "\"id\":\"toolu_commit\",\"name\":\"Bash\",\"input\":{\"command\":\"git commit -m note\"}}]}}\n");
     const auto draw = home / "draw";
     if (GetParam().drawn_before) write_file(draw, "");
-    stand_in("claude", "until [ -e \"$HOME/draw\" ]; do sleep 0.05; done; echo 'Do you want to proceed?'; "
-                       "echo ' > 1. Yes'; echo '   2. No, and tell Claude what to do differently (esc)'; "
-                       "stty -icanon min 1; key=$(dd bs=1 count=1 2>/dev/null); echo \"answered:$key\"; " +
-                           std::string(kStayUntilEnded));
+    stand_in("claude",
+             "until [ -e \"$HOME/draw\" ]; do sleep 0.05; done; echo 'Do you want to proceed?'; "
+             "echo ' > 1. Yes'; echo '   2. No, and tell Claude what to do differently (esc)'; "
+             "stty -icanon min 1; key=$(dd bs=1 count=1 2>/dev/null); echo \"answered:$key\"; " +
+                 std::string(kStayUntilEnded));
     auto req = request("claude");
     {
         registry.emplace(sink.outbound(), server, hook_files(), io.get_executor(), transcript::parsers());
@@ -1172,8 +1173,9 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     ASSERT_TRUE(asked()->activity.question->toJson(question));
     EXPECT_NE(boost::json::serialize(question).find("git commit -m note"), std::string::npos);
     // A restart after this one finds it kept.
-    ASSERT_TRUE(eventually_seen("the prompt kept", [&] { return sessions::load_kept(req.id); },
-                                [](const auto& kept) { return kept && kept->prompt; }));
+    ASSERT_TRUE(eventually_seen(
+        "the prompt kept", [&] { return sessions::load_kept(req.id); },
+        [](const auto& kept) { return kept && kept->prompt; }));
 
     EXPECT_TRUE(run_async(registry->send_input(req.id, Wire::SessionInputKey{prompt.id, "1"})));
     EXPECT_TRUE(wait_pane(req.id, "answered:1")) << pane_text(req.id);

@@ -224,12 +224,16 @@ asio::awaitable<std::vector<Program>> stop_after_session(sessions::Leftover left
     if (!top) co_return std::vector<Program>{};
     // /proc is read on the blocking pool.
     const auto read = [pane = leftover.pane_pid, folder = *top, source] { return pane_programs(pane, folder, source); };
-    auto programs = co_await runtime::blocking(read);
-    for (const auto& program : programs)
-        spdlog::info("task {}: stopping {} (pid {}) left running in {}", leftover.task, program.name, program.pid,
+    const auto programs = co_await runtime::blocking(read);
+    auto held = hold(programs, *top, source);
+    // What ended before it could be held was not stopped here.
+    std::vector<Program> stopped;
+    for (const auto& one : held) stopped.push_back(one.program());
+    co_await end_held(std::move(held), grace);
+    for (const auto& program : stopped)
+        spdlog::info("task {}: stopped {} (pid {}) left running in {}", leftover.task, program.name, program.pid,
                      abbreviate(*top));
-    co_await end_held(hold(programs, *top, source), grace);
-    co_return programs;
+    co_return stopped;
 }
 
 }  // namespace worktrees

@@ -4,6 +4,7 @@
 // user, on the machine itself.
 #include "Eventually.h"
 #include "GitFixture.h"
+#include "LogCapture.h"
 #include "PrivateServer.h"
 #include "ProcFolder.h"
 #include "ports/Proc.h"
@@ -247,9 +248,14 @@ TEST_F(Leftovers, AfterASessionOnlyItsOwnLinkedWorktreeIsCleared) {
         const pid_t program = foreign(false, true);
         ASSERT_TRUE(runner_test::eventually("the program seen", [&] { return seen() >= 1; }));
         const auto pane = static_cast<std::uint32_t>(program);
+        const runner_test::LogCapture log;
         const auto stopped = run_async(worktrees::stop_after_session({"t1", c.folder, pane, c.others}, 100ms));
         EXPECT_EQ(stopped.size(), c.stops ? 1u : 0u) << c.label;
         if (c.stops) EXPECT_TRUE(runner_test::eventually("the program gone", [&] { return runner_test::process_gone(program); })) << c.label;
+        // Said once it is stopped, after the signals' own lines.
+        const std::string said = fmt::format("info task t1: stopped sleep (pid {}) left running in ", program);
+        EXPECT_EQ(log.text().find(said) != std::string::npos, c.stops) << c.label << ": " << log.text();
+        if (c.stops) EXPECT_GT(log.text().find(said), log.text().find("stopping sleep")) << log.text();
         ::kill(program, SIGKILL);
         ASSERT_TRUE(runner_test::eventually("the program killed", [&] { return runner_test::process_gone(program); }));
     }

@@ -24,6 +24,15 @@ bool launched_by_service() {
     return launched_by_service(std::getenv("XPC_SERVICE_NAME"), std::getenv("INVOCATION_ID"), cgroup);
 }
 
+namespace {
+
+// One indented line under a refusal: a command to type, padded to 28 columns, and what it does.
+std::string hint_line(std::string_view command, std::string_view explanation) {
+    return fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", command)), style::dim(explanation));
+}
+
+}  // namespace
+
 std::string second_runner_message(std::string_view runner_id, std::uint32_t pid) {
     struct Hint {
         std::string_view command;
@@ -36,8 +45,7 @@ std::string second_runner_message(std::string_view runner_id, std::uint32_t pid)
     };
     std::string out = fmt::format("{} the service is already running as {} (pid {}).", style::warn("tarvo-runner:"),
                                   style::bold(runner_id), pid);
-    for (const auto& hint : hints)
-        out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", hint.command)), style::dim(hint.explanation));
+    for (const auto& hint : hints) out += hint_line(hint.command, hint.explanation);
     return out;
 }
 
@@ -47,11 +55,10 @@ std::string refusal(std::string_view where, std::optional<std::uint32_t> pid) {
     const std::string who = pid ? fmt::format("pid {}", *pid) : std::string("its pid unknown");
     std::string out = fmt::format("{} another runner is already running in this home {} ({}).",
                                   style::warn("tarvo-runner:"), where, who);
-    out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", "tarvo-runner status")),
-                       style::dim("what it's doing"));
-    if (pid)
-        out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", fmt::format("kill {}", *pid))),
-                           style::dim("stop it, to run this one instead"));
+    // `status` shows nothing of a runner started by hand: what it runs as, and where, is in its process.
+    if (!pid) return out;
+    out += hint_line(fmt::format("ps -fp {}", *pid), "what it runs and since when");
+    out += hint_line(fmt::format("kill {}", *pid), "stop it, to run this one instead");
     return out;
 }
 

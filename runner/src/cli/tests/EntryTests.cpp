@@ -49,6 +49,17 @@ TEST(Entry, SecondRunnerMessage) {
     EXPECT_EQ(runner::Replaced::text, "replaced by another runner with the same name");
 }
 
+// A runner started by hand shows nothing of itself in `status`: the refusal of a second one points to its
+// process, by its pid, when the pid is known.
+TEST(Entry, RunnerHereMessage) {
+    EXPECT_EQ(plain(runner::runner_here_message("tarvo", 4242)),
+              "tarvo-runner: another runner is already running in this home on tmux socket tarvo (pid 4242).\n"
+              "  ps -fp 4242                 what it runs and since when\n"
+              "  kill 4242                   stop it, to run this one instead");
+    EXPECT_EQ(plain(runner::runner_id_here_message("vm", std::nullopt)),
+              "tarvo-runner: another runner is already running in this home as vm (its pid unknown).");
+}
+
 TEST(Style, SwitchAndPainting) {
     EXPECT_TRUE(style::decide(nullptr, true));
     EXPECT_TRUE(style::decide("", true));

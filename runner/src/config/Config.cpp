@@ -76,10 +76,12 @@ Result<Config> Config::parse(std::string_view text) {
 std::string Config::to_text() const { return wire::indented(wire::text(*this)); }
 
 Result<std::optional<Config>> Config::load(const fs::path& path) {
-    // Not waited on: a pipe at the name is refused below rather than read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Not waited on: a pipe at the name is refused below rather than read. Nor followed: a link is no
+    // settings file of this user's own, as `doctor` says of it too, and its target is never made private.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT) return std::optional<Config>{};
+        if (errno == ELOOP) return Error("it is a link, not a file of its own").context(fmt::format("reading {}", path.string()));
         return errors::os_error(errno).context(fmt::format("reading {}", path.string()));
     }
     if (auto fine = regular_and_ours(fd); !fine) {
@@ -183,6 +185,12 @@ Status Config::save(const fs::path& path) const {
 Result<fs::path> dir() {
     const char* home = std::getenv("HOME");
     if (home == nullptr) return Error("HOME is not set");
+    // A HOME that is empty or relative would put the runner's folder, its sockets and its locks below
+    // whatever folder it was started from.
+    if (*home == '\0') return Error("HOME is empty: give the runner the absolute path of your home");
+    if (!fs::path(home).is_absolute())
+        return Error(fmt::format("HOME ({}) is not an absolute path: give the runner the absolute path of your home",
+                                 home));
     return fs::path(home) / ".config/tarvo";
 }
 

@@ -73,6 +73,14 @@ TEST_F(SettingsFile, WhatIsNoSettingsFileIsReportedAndLeftAlone) {
     } rows[] = {
         {"a folder", [&] { ASSERT_EQ(::mkdir(path().c_str(), 0755), 0); }, "Is a directory"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0); }, "it isn't a regular file"},
+        {"a link to a file of this user's",
+         [&] {
+             const Config elsewhere{"https://f.example", "studio", "tok", false, std::nullopt, std::nullopt};
+             ASSERT_TRUE(elsewhere.save(home / "kept.json"));
+             ASSERT_EQ(::chmod((home / "kept.json").c_str(), 0644), 0);
+             std::filesystem::create_symlink(home / "kept.json", path());
+         },
+         "it is a link, not a file of its own"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,6 +97,31 @@ TEST_F(SettingsFile, WhatIsNoSettingsFileIsReportedAndLeftAlone) {
         EXPECT_NE(info.st_mode & 0777, 0600u) << "it was made private";
         std::filesystem::remove(path());
     }
+    struct stat target {};
+    ASSERT_EQ(::stat((home / "kept.json").c_str(), &target), 0);
+    EXPECT_EQ(target.st_mode & 0777, 0644u) << "the link's target was made private";
+}
+
+// A HOME that is empty or relative would put the runner's folder below the current folder: refused.
+TEST_F(SettingsFile, TheFolderIsOnlyUnderAnAbsoluteHome) {
+    const struct {
+        const char* home;
+        const char* says;
+    } rows[] = {
+        {"", "HOME is empty: give the runner the absolute path of your home"},
+        {"relative/home", "HOME (relative/home) is not an absolute path: give the runner the absolute path of your home"},
+        {"./here", "HOME (./here) is not an absolute path: give the runner the absolute path of your home"},
+    };
+    const std::string kept = home.string();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.home);
+        ::setenv("HOME", row.home, 1);
+        const auto folder = config::dir();
+        ASSERT_FALSE(folder);
+        EXPECT_EQ(folder.error().chain(), row.says);
+    }
+    ::setenv("HOME", kept.c_str(), 1);
+    EXPECT_EQ(config::dir().value(), home / ".config/tarvo");
 }
 
 TEST_F(SettingsFile, MinimalFileLoadsWithDefaultsAndWritesTest) {

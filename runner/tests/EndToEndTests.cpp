@@ -689,10 +689,21 @@ TEST_F(EndToEnd, ASecondRunnerInTheSameHomeIsRefused) {
 }
 
 // The doctor's note on a token given by hand is for a runner of this home that was given it with --token,
-// as this one was; not for another home.
+// as this one was, whatever name it was started by; not for another home.
 TEST_F(EndToEnd, TheDoctorTellsOfATokenOnTheCommandLine) {
     EXPECT_TRUE(doctor::token_on_a_command_line(home));
     EXPECT_FALSE(doctor::token_on_a_command_line(root / "another-home"));
+    runner.reset();
+    EXPECT_FALSE(doctor::token_on_a_command_line(home));
+    const auto renamed = bin / "box-agent";
+    fs::create_symlink(TARVO_RUNNER_BINARY, renamed);
+    auto args = run_command(run_args());
+    args.front() = renamed.string();
+    runner.emplace(args, log_file());
+    ASSERT_TRUE(runner->started());
+    EXPECT_TRUE(runner_test::eventually("the renamed runner to be found",
+                                        [&] { return doctor::token_on_a_command_line(home); }))
+        << runner_test::read_file(log_file());
 }
 
 // How many bytes wait unread in the pipe the process's standard output goes to; none when that is no pipe.

@@ -142,8 +142,26 @@ std::vector<Check> settings_checks(const fs::path& home) {
     return checks;
 }
 
+namespace {
+
+// Whether the process holds open one of the lock files a runner of this home holds for its whole life:
+// a runner is known by what it holds, whatever it was started as.
+bool holds_a_runner_lock(std::int32_t pid, const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code unread;
+        const fs::path open = fs::read_symlink(it->path(), unread);
+        if (unread || open.parent_path() != folder) continue;
+        const std::string name = open.filename().string();
+        if (name.starts_with("runner") && name.ends_with(".lock")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool token_on_a_command_line(const fs::path& home) {
-    const std::string wanted_home = "HOME=" + home.string();
+    const fs::path folder = home / ".config/tarvo";
     std::error_code ec;
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -152,13 +170,10 @@ bool token_on_a_command_line(const fs::path& home) {
         if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) continue;
         const auto pid = static_cast<std::int32_t>(std::stol(name));
         const auto argv = proc_files::words(pid, "cmdline");
-        if (argv.empty() || fs::path(argv.front()).filename() != "tarvo-runner") continue;
-        const bool given = std::any_of(argv.begin() + 1, argv.end(), [](std::string_view word) {
-            return word == "--token" || word.starts_with("--token=");
-        });
-        if (!given) continue;
-        const auto environment = proc_files::words(pid, "environ");
-        if (std::find(environment.begin(), environment.end(), wanted_home) != environment.end()) return true;
+        const bool given = argv.size() > 1 && std::any_of(argv.begin() + 1, argv.end(), [](std::string_view word) {
+                               return word == "--token" || word.starts_with("--token=");
+                           });
+        if (given && holds_a_runner_lock(pid, folder)) return true;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -300,12 +301,16 @@ asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration l
 
 namespace {
 
+constexpr std::string_view kProbeFolderPrefix = "tarvo-probe-";
+
 // A folder of a probe's own, empty, that only this user can enter; removed with whatever the probe left.
+// Its name carries the runner's pid, so that one a killed runner left is known for its own at the next start.
 class ProbeFolder {
 public:
     ProbeFolder() {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tarvo-probe-XXXXXX").string();
+        const auto name = fmt::format("{}{}-XXXXXX", kProbeFolderPrefix, ::getpid());
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / name).string();
         if (!ec && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
     ~ProbeFolder() {
@@ -322,6 +327,26 @@ private:
 };
 
 }  // namespace
+
+void remove_left_probe_folders() {
+    std::error_code ec;
+    const auto folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kProbeFolderPrefix)) continue;
+        const auto digits = std::string_view(name).substr(kProbeFolderPrefix.size());
+        const auto dash = digits.find('-');
+        pid_t pid = 0;
+        if (dash == std::string_view::npos || std::from_chars(digits.data(), digits.data() + dash, pid).ptr != digits.data() + dash || pid <= 0) continue;
+        // Another user's folder, or a link, is never this runner's to remove; a live process's probe goes on.
+        struct stat status {};
+        if (::lstat(it->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) continue;
+        if (::kill(pid, 0) == 0 || errno == EPERM) continue;
+        std::error_code removed;
+        std::filesystem::remove_all(it->path(), removed);
+    }
+}
 
 asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit) {
     std::optional<ProbeFolder> folder;

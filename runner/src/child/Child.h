@@ -108,5 +108,8 @@ inline constexpr std::size_t kProbeAnswerBytes = 65536;
 boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);
 // The same, when it does not matter why nothing came.
 boost::asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit);
+// Removes the probe folders that runners of this user's left when they were killed during a probe: those
+// whose runner no longer runs.
+void remove_left_probe_folders();
 
 }  // namespace child

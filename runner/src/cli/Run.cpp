@@ -4,6 +4,7 @@
 #include "base/SecretValues.h"
 #include "base/Style.h"
 #include "base/Version.h"
+#include "child/Child.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
 #include "cli/Options.h"
@@ -212,6 +213,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
         std::cerr << runner_id_here_message(resolved->runner_id, other->pid) << "\n";
         co_return 1;
     }
+    // What a runner killed during a probe left in the temporary folder.
+    child::remove_left_probe_folders();
 
     const auto executor = co_await asio::this_coro::executor;
     // The connection and its outbound channel's doorbell: a thread of their own, off the runtime's pool.

@@ -106,6 +106,42 @@ TEST_F(ChildTest, WhatAProbeStartedEndsWithIt) {
     }
 }
 
+// A probe's folder is named for its runner, and one a runner killed during a probe left behind is removed
+// at the next start: never one whose runner still runs, one that is a link, or one of another name.
+TEST_F(ChildTest, ProbeFoldersOfRunnersThatAreGoneAreRemoved) {
+    const auto temporary = root / "tmp";
+    std::filesystem::create_directories(temporary);
+    const char* given = std::getenv("TMPDIR");
+    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    child::Spec spec;
+    spec.argv = {"/bin/sh", "-c", "pwd"};
+    const auto ran = run_async(child::probe(spec, std::chrono::seconds(30)));
+    ASSERT_TRUE(ran.finished);
+    const std::string used = std::filesystem::path(ran.finished->out.substr(0, ran.finished->out.find('\n'))).filename().string();
+    EXPECT_TRUE(used.starts_with("tarvo-probe-" + std::to_string(::getpid()) + "-")) << used;
+
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const auto left = temporary / ("tarvo-probe-" + std::to_string(gone) + "-Ab12Cd");
+    std::filesystem::create_directories(left / "inside");
+    const auto live = temporary / ("tarvo-probe-" + std::to_string(::getpid()) + "-Ef34Gh");
+    std::filesystem::create_directories(live);
+    const auto linked = temporary / ("tarvo-probe-" + std::to_string(gone) + "-Ij56Kl");
+    std::filesystem::create_directory_symlink(live, linked);
+    const auto other = temporary / "tarvo-probe-Mn78Op";
+    std::filesystem::create_directories(other);
+
+    child::remove_left_probe_folders();
+    if (before) ::setenv("TMPDIR", before->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
 TEST_F(ChildTest, InputGoesThroughItsPipe) {
     auto work = []() -> asio::awaitable<std::string> {
         child::Spec spec;

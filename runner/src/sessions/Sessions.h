@@ -237,7 +237,8 @@ public:
     // Puts back what `keep` wrote for a session just taken back. Its question and prompt come back only while
     // the agent's screen still shows the menu they ask with: one answered in its terminal meanwhile is over.
     // Claude's permission menu for a tool call its transcript left unanswered, and that nothing kept, is
-    // asked again once its screen shows it (watched for a few seconds). Blocking.
+    // asked again once its screen shows it, and a turn its transcript ended is reported done (watched for
+    // a few seconds). Blocking.
     void restore(const wire::Uuid& id) const;
 
     // The agent's session-start hook came: it is ready for the words the runner hands it.

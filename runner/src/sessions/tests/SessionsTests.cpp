@@ -1185,6 +1185,40 @@ INSTANTIATE_TEST_SUITE_P(Restart, PromptNeverKept,
                          ::testing::Values(UnkeptPrompt{"MenuShowing", true}, UnkeptPrompt{"MenuDrawnLater", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A turn its agent ended while no runner listened (its stop hook met none) is reported done by the next
+// runner, from the agent's transcript, rather than left at the wait it last reported.
+TEST_F(RealTmux, ATurnEndedWhileNoRunnerListenedIsReportedDone) {
+    const auto transcript = home / ".claude/projects/p/0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d.jsonl";
+    fs::create_directories(transcript.parent_path());
+    write_file(transcript, "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":\"Write the note\"}}\n");
+    stand_in("claude", kStayUntilEnded);
+    auto req = request("claude");
+    {
+        registry.emplace(sink.outbound(), server, hook_files(), io.get_executor(), transcript::parsers());
+        ASSERT_TRUE(registry->open(req));
+        registry->set_transcript(req.id, "claude", transcript);
+        registry->set_activity(req.id, hooks::Waiting{"Claude needs your permission to use Bash"}, std::nullopt,
+                               std::nullopt, std::nullopt);
+        registry->keep(req.id);
+        registry.reset();
+    }
+    std::ofstream(transcript, std::ios::app)
+        << "{\"type\":\"system\",\"subtype\":\"turn_duration\",\"uuid\":\"u\",\"timestamp\":\"2027-01-02T00:00:00.000Z\","
+           "\"durationMs\":1000}\n";
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), transcript::parsers());
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    const auto last_state = [&] {
+        std::optional<Wire::AgentState> last;
+        for (const auto& activity : sink.all<wire::message::SessionActivity>())
+            if (activity.id == req.id.text()) last = activity.activity.state;
+        return last;
+    };
+    EXPECT_TRUE(eventually_seen("the turn reported done", last_state,
+                                [](const auto& state) { return state == Wire::AgentState::done; }));
+}
+
 boost::asio::awaitable<void> nothing_left() { co_return; }
 
 // What a task's session leaves behind goes to the clean-up the table was made with, once, with the folders

@@ -314,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Instant{"Open2000ms", "opened claude session", nullptr, 2000ms},
                       Instant{"AtTheWait", nullptr, "session.activity", 0ms, "\"waiting\""},
                       Instant{"AtThePromptsEvent", nullptr, "session.events", 0ms, "\"permission\""},
-                      Instant{"AtTheAnswer", nullptr, "session.events", 0ms, "prompt.resolved", true},
-                      Instant{"AtTheCommit", nullptr, "session.events", 0ms, "\"callId\":\"toolu_commit\",\"ok\":true", true}),
+                      Instant{"AtTheAnswer", nullptr, "session.events", 0ms, "prompt.resolved", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

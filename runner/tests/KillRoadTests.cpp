@@ -312,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Instant{"Open1000ms", "opened claude session", nullptr, 1000ms},
                       Instant{"Open1500ms", "opened claude session", nullptr, 1500ms},
                       Instant{"Open2000ms", "opened claude session", nullptr, 2000ms},
+                      Instant{"AtTheToolCall", nullptr, "session.activity", 0ms, "git add STAND-IN-AGENT.md"},
                       Instant{"AtTheWait", nullptr, "session.activity", 0ms, "\"waiting\""},
                       Instant{"AtThePromptsEvent", nullptr, "session.events", 0ms, "\"permission\""},
                       Instant{"AtTheAnswer", nullptr, "session.events", 0ms, "prompt.resolved", true}),

@@ -68,7 +68,11 @@ int main(int argc, char** argv)
             else
                 leftOut.push_back(std::move(key));
         }
-        if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), request)) {
+        QString handOffError;
+        const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), request, DeepLinks::handOffDeadline, &handOffError);
+        if (DeepLinks::isAnotherUsersProgram(handOffError))
+            std::fprintf(stderr, "tarvo-zezuzoz: %s; this launch opens a window of its own\n", qPrintable(handOffError));
+        if (answer) {
             if (!DeepLinks::isTaken(*answer)) {
                 std::fprintf(stderr, "tarvo-zezuzoz: the running app refused this launch: %s\n", qPrintable(*answer));
                 return 2;

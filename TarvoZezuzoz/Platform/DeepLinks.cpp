@@ -60,13 +60,15 @@ bool sameUser(const QLocalSocket& socket)
 
 // Why the program at the other end of a connected socket may not be handed anything: it runs as
 // another user. Empty when it runs as this one.
+constexpr QLatin1StringView notThisUsers{" is not this user's: nothing was handed to it"};
+
 QString otherUser(const QLocalSocket& socket, const QString& path)
 {
     if (sameUser(socket))
         return {};
     QString reason = QStringLiteral("the program listening at ");
     reason += path;
-    reason += QStringLiteral(" is not this user's: nothing was handed to it");
+    reason += notThisUsers;
     return reason;
 }
 
@@ -232,6 +234,11 @@ std::optional<LaunchRequest> DeepLinks::readRequest(const QByteArray& line, QStr
         request.settings.emplace_back(entry.key().toStdString(), entry.value().toString().toStdString());
     }
     return request;
+}
+
+bool DeepLinks::isAnotherUsersProgram(const QString& handOffError)
+{
+    return handOffError.endsWith(notThisUsers);
 }
 
 std::optional<QString> DeepLinks::handOff(const QString& socketPath, const LaunchRequest& request, std::chrono::milliseconds deadline,

@@ -91,6 +91,9 @@ public:
                                           std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
     static std::optional<QString> handOff(const QString& socketPath, const LaunchRequest& request,
                                           std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
+    // Whether a hand-off failed because another user's program listens at the socket: the launch then
+    // says so before it opens a window of its own.
+    static bool isAnotherUsersProgram(const QString& handOffError);
     // The line a request goes over as: the bare link without settings, else a JSON object.
     static QByteArray requestLine(const LaunchRequest& request);
     // A handed-over line read back; none, with the reason, when it is no request.

@@ -155,6 +155,7 @@ TEST_F(HandOff, WithoutARunningInstanceNobodyAnswers)
     QString error;
     EXPECT_FALSE(DeepLinks::handOff(socketPath, QStringLiteral("tarvofactory://task/A"), std::chrono::milliseconds(2'000), &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(DeepLinks::isAnotherUsersProgram(error)) << "a first launch has nothing to say";
 }
 
 TEST_F(HandOff, OnlyOneInstanceListens)
@@ -218,6 +219,7 @@ TEST_F(HandOff, AnotherUsersListenerIsHandedNothing)
                                            DeepLinks::handOffDeadline, &error);
     EXPECT_FALSE(answer) << answer->toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("is not this user's"))) << error.toStdString();
+    EXPECT_TRUE(DeepLinks::isAnotherUsersProgram(error)) << "the launch would open its window without a word";
     DeepLinks starting(theirs);
     EXPECT_FALSE(starting.listen(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("is not this user's"))) << error.toStdString();

@@ -155,7 +155,8 @@ protected:
                        log());
         ASSERT_TRUE(runner->started());
         auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, runner_test::kPatience);
-        ASSERT_TRUE(connected) << connected.error() << "\n" << runner_test::read_file(log());
+        ASSERT_TRUE(connected) << connected.error() << "\n"
+                               << runner_test::read_file(log());
         socket = *connected;
     }
 
@@ -269,8 +270,10 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
     };
     const bool over = runner_test::eventually("the task to end", ended, 2 * kLife);
     if (killer.joinable()) killer.join();
-    ASSERT_TRUE(seen) << "the instant's sign never came\n" << runner_test::read_file(log());
-    ASSERT_TRUE(over) << story(app.task(id)) << "\n" << runner_test::read_file(log());
+    ASSERT_TRUE(seen) << "the instant's sign never came\n"
+                      << runner_test::read_file(log());
+    ASSERT_TRUE(over) << story(app.task(id)) << "\n"
+                      << runner_test::read_file(log());
     const auto task = *app.task(id);
     if (task.at("state") == "merged") {
         EXPECT_NE(repository.files("main").find("STAND-IN-AGENT.md"), std::string::npos) << repository.files("main");
@@ -283,8 +286,9 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
 
     // Nothing of a runner of this home is left running but the runner and its tmux server, nothing of
     // the task's words, state or probes left on disk.
-    EXPECT_TRUE(runner_test::eventually_seen("nothing left running", [&] { return left_running(); },
-                                             [](const auto& left) { return left.empty(); }));
+    EXPECT_TRUE(runner_test::eventually_seen(
+        "nothing left running", [&] { return left_running(); },
+        [](const auto& left) { return left.empty(); }));
     const auto empty = [](const fs::path& folder) {
         std::error_code ec;
         return !fs::exists(folder, ec) || fs::is_empty(folder, ec);

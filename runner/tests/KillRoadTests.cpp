@@ -122,6 +122,7 @@ protected:
     std::optional<tarvo::fake::FakeSocket> socket;
     std::optional<runner_test::PrivateServer> tmux_server;
     fs::path temporary;
+    std::optional<std::string> given_temporary;
 
     void SetUp() override {
         TempHome::SetUp();
@@ -131,6 +132,7 @@ protected:
         // The runner's probe folders go here, where the test sees what is left of them.
         temporary = root / "tmp";
         fs::create_directories(temporary);
+        if (const char* given = std::getenv("TMPDIR")) given_temporary = given;
         factory.addRunner("runner-1", kToken);
         tmux_server.emplace(home / ".config/tarvo/tmux/tarvo.sock");
     }
@@ -139,7 +141,9 @@ protected:
         runner.reset();
         if (tmux_server) EXPECT_TRUE(tmux_server->end());
         tmux_server.reset();
-        for (const char* name : {"TMPDIR", "TARVO_TASK_FETCH_URL", "TARVO_TASK_PUSH_URL"}) ::unsetenv(name);
+        for (const char* name : {"TARVO_TASK_FETCH_URL", "TARVO_TASK_PUSH_URL"}) ::unsetenv(name);
+        if (given_temporary) ::setenv("TMPDIR", given_temporary->c_str(), 1);
+        else ::unsetenv("TMPDIR");
         TempHome::TearDown();
     }
 

@@ -133,17 +133,19 @@ void remove_kept(const wire::Uuid& id) {
     fs::remove(*path, ignored);
 }
 
-void sweep_kept(const std::set<wire::Uuid>& live) {
-    auto any = kept_path(wire::Uuid::v4());
-    if (!any) return;
+void sweep_session_files(const fs::path& folder, const std::set<wire::Uuid>& live, std::string_view extension) {
     std::error_code failed;
-    for (const auto& entry : fs::directory_iterator(any->parent_path(), failed)) {
+    for (const auto& entry : fs::directory_iterator(folder, failed)) {
         const auto name = entry.path().filename().string();
         const auto id = wire::Uuid::parse(name.substr(0, name.find('.')));
-        if (id && live.count(*id) && entry.path().extension() == ".json") continue;
+        if (id && live.count(*id) && entry.path().extension() == extension) continue;
         std::error_code ignored;
         fs::remove(entry.path(), ignored);
     }
+}
+
+void sweep_kept(const std::set<wire::Uuid>& live) {
+    if (auto any = kept_path(wire::Uuid::v4())) sweep_session_files(any->parent_path(), live, ".json");
 }
 
 }  // namespace sessions

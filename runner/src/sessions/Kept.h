@@ -42,6 +42,9 @@ errors::Result<std::filesystem::path> kept_path(const wire::Uuid& id);
 errors::Status save_kept(const wire::Uuid& id, const Kept& kept);
 std::optional<Kept> load_kept(const wire::Uuid& id);
 void remove_kept(const wire::Uuid& id);
+// Removes every file of `folder` but those named for a session in `live` with `extension`.
+void sweep_session_files(const std::filesystem::path& folder, const std::set<wire::Uuid>& live,
+                         std::string_view extension);
 // Removes what was kept for every session not in `live`: those ended while no runner ran.
 void sweep_kept(const std::set<wire::Uuid>& live);
 

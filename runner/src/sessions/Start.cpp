@@ -200,8 +200,10 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
     }
     const auto live = live_ids(sessions);
     sweep_connector_files(sessions, live);
-    // What a session ended while no runner ran had kept is over with it.
+    // What a session ended while no runner ran had kept is over with it, and so are the words of an open
+    // its runner went before it made the session.
     sweep_kept(live);
+    if (const auto words = prompt_path(wire::Uuid::v4())) sweep_session_files(words->parent_path(), live, ".txt");
     return sessions;
 }
 

@@ -829,7 +829,8 @@ TEST_F(RealTmux, ARestartedRunnerEndsASessionNeverLetGo) {
     EXPECT_FALSE(fs::exists(started_file));
 }
 
-// A session let go by its runner is taken back by the next one, and goes on.
+// A session let go by its runner is taken back by the next one, and goes on; the words of an open whose
+// runner went before it made the session go.
 TEST_F(RealTmux, ARestartedRunnerTakesBackASessionLetGo) {
     stand_in("claude", std::string("echo LET-GO; ") + kStayUntilEnded);
     auto req = request("claude");
@@ -837,12 +838,15 @@ TEST_F(RealTmux, ARestartedRunnerTakesBackASessionLetGo) {
     ASSERT_TRUE(output_shows("LET-GO")) << pane_text(req.id);
     registry->let_go();
     registry.reset();
+    const auto unopened = sessions::prompt_file(wire::Uuid::v4(), "Words of an open that never made its session");
+    ASSERT_TRUE(unopened) << unopened.error().chain();
     auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
                                              io.get_executor(), events::ParserFactory{});
     ASSERT_TRUE(started) << started.error().chain();
     registry.emplace(std::move(*started));
     EXPECT_TRUE(registry->is_live(req.id));
     EXPECT_TRUE(registry->hello().second.empty());
+    EXPECT_FALSE(fs::exists(*unopened));
 }
 
 // A live session that no runner wrote down is followed only where its agent's own files show what it does;

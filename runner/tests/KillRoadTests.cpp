@@ -297,7 +297,7 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
         std::error_code ec;
         return !fs::exists(folder, ec) || fs::is_empty(folder, ec);
     };
-    EXPECT_TRUE(empty(home / ".config/tarvo/prompts"));
+    EXPECT_TRUE(runner_test::eventually("the task's words to go", [&] { return empty(home / ".config/tarvo/prompts"); }));
     EXPECT_TRUE(runner_test::eventually("the kept session state to go",
                                         [&] { return empty(home / ".config/tarvo/session-state"); }));
     EXPECT_TRUE(empty(temporary)) << "left in the temporary folder";
@@ -305,7 +305,9 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Instants, KilledRunner,
-    ::testing::Values(Instant{"AtTheOpen", "opened claude session", nullptr, 0ms},
+    ::testing::Values(Instant{"AtTheRepositoryToken", nullptr, "task.token_request", 0ms},
+                      Instant{"AtTheWorktree", nullptr, "task.started", 0ms},
+                      Instant{"AtTheOpen", "opened claude session", nullptr, 0ms},
                       Instant{"Open100ms", "opened claude session", nullptr, 100ms},
                       Instant{"Open200ms", "opened claude session", nullptr, 200ms},
                       Instant{"Open300ms", "opened claude session", nullptr, 300ms},

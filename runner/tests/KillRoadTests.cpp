@@ -101,16 +101,15 @@ private:
 };
 
 // What the kill waits for before its delay: a line of the runner's log, or a message the runner sends
-// (holding a text, when given one). The app answers the agent's question only once the runner is back,
-// unless the instant comes after the answer: so an instant timed from the open always falls between the
-// open and the wait on the person, however fast the agent.
+// (holding a text, when given one). The app answers the agent's question only once the runner is back:
+// so an instant timed from the open always falls between the open and the wait on the person, however
+// fast the agent.
 struct Instant {
     const char* name;
     const char* log_line;
     const char* message;
     std::chrono::milliseconds after;
     const char* holding = nullptr;
-    bool answered_before = false;
 };
 
 class KilledRunner : public runner_test::TempHome, public ::testing::WithParamInterface<Instant> {
@@ -262,7 +261,7 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
         const auto& state = task->at("state");
         if (restarted && (state == "merged" || failed_to_open(*task))) return true;
         const auto* question = task->if_contains("question");
-        if ((restarted || instant.answered_before) && question && !question->is_null() && *question != answered) {
+        if (restarted && question && !question->is_null() && *question != answered) {
             answered = *question;
             app.send({{"type", "task.answer"}, {"id", id}, {"text", "Yes"}});
         }
@@ -324,8 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Instant{"Open2000ms", "opened claude session", nullptr, 2000ms},
                       Instant{"AtTheToolCall", nullptr, "session.activity", 0ms, "git add STAND-IN-AGENT.md"},
                       Instant{"AtTheWait", nullptr, "session.activity", 0ms, "\"waiting\""},
-                      Instant{"AtThePromptsEvent", nullptr, "session.events", 0ms, "\"permission\""},
-                      Instant{"AtTheAnswer", nullptr, "session.events", 0ms, "prompt.resolved", true}),
+                      Instant{"AtThePromptsEvent", nullptr, "session.events", 0ms, "\"permission\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

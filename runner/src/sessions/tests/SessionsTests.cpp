@@ -1162,6 +1162,10 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     EXPECT_EQ(prompt.callId, "toolu_commit");
     ASSERT_FALSE(prompt.options.empty());
     EXPECT_EQ(prompt.options.front().choice, wire::PromptChoice::yes);
+    // The agent's own notification of the same call, reaching the runner late, asks nothing twice.
+    run_async(registry->push_hook_events(
+        req.id, {hooks::native::Running{std::string("toolu_commit")}, hooks::native::Prompt{prompt.text}}));
+    EXPECT_EQ(open_prompt()->id, "prompt-1:toolu_commit");
 
     const auto asked = [&] {
         std::optional<wire::message::SessionActivity> last;

@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -966,8 +965,7 @@ void DiffFilesView::mousePressEvent(QMouseEvent* event)
     }
     if (point.x() >= gutterWidth)
         return;
-    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)
-        || event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const DiffFilesLayout::DragState next = DiffFilesLayout::dragTo(
         {m_selection, false, m_composing}, std::int64_t(row.row), path, rowCount(row.file), shift);
     m_dragging = next.dragging;

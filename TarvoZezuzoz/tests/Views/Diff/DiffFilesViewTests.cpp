@@ -108,6 +108,18 @@ TEST(DiffFilesViewSelection, ClicksDragsAndShiftClicksInTheGutter)
     }
 }
 
+// The application remembers the keys of the last input it saw anywhere (a Shift-click in another
+// view, even in an earlier test); a press in the gutter goes by its own keys alone.
+TEST(DiffFilesViewSelection, APressIsAShiftClickOnlyByItsOwnKeys)
+{
+    DiffRowsView shown(sampleFiles());
+    drag(shown.view, gutterPoint(shown.view, cppPath, 2), gutterPoint(shown.view, cppPath, 2));
+    QTest::keyPress(shown.view.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    drag(shown.view, gutterPoint(shown.view, cppPath, 6), gutterPoint(shown.view, cppPath, 6));
+    QTest::keyRelease(shown.view.windowHandle(), Qt::Key_Shift);
+    EXPECT_EQ(shown.view.selection(), (LineSelection{cppPath, 6, 6}));
+}
+
 TEST(DiffFilesViewSelection, ADragPastTheFileHoldsToItsRowsAndTheCodeSideSelectsNothing)
 {
     DiffRowsView shown(sampleFiles(), {900, 1400});

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownEditor.h>
 
+#include <TarvoZezuzoz/Components/FoldingToolbar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownTextView.h>
@@ -16,6 +17,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -57,6 +59,9 @@ public:
         return {metrics.horizontalAdvance(text()) + 24, 28};
     }
 
+    // A tab keeps its whole title; the toolbar beside it folds instead.
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -72,38 +77,6 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
-
-// One toolbar command: its symbol, 26 square, muted.
-class ToolButton final : public QAbstractButton {
-public:
-    ToolButton(Symbol symbol, const QString& tooltip, QWidget* parent) : QAbstractButton(parent), m_symbol(symbol)
-    {
-        setToolTip(tooltip);
-        setAccessibleName(tooltip);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFixedSize(26, 26);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const double side = 11.5;
-        const QPixmap glyph = Icons::pixmap(m_symbol, Theme::textMuted.in(*this), side, devicePixelRatioF());
-        painter.drawPixmap(QPointF((width() - side) / 2, (height() - side) / 2), glyph);
-    }
-
-private:
-    Symbol m_symbol;
-};
-
-QWidget* divider(QWidget* parent)
-{
-    auto* bar = new Hairline(true, parent);
-    bar->setFixedSize(1, 16);
-    return bar;
-}
 
 QFont placeholderFont()
 {
@@ -168,36 +141,24 @@ QAbstractButton* MarkdownEditor::tab(const QString& title, bool previewTab)
 
 QWidget* MarkdownEditor::buildToolbar()
 {
-    auto* toolbar = new QWidget(this);
+    auto* toolbar = new FoldingToolbar(tr("More formatting"), this);
     toolbar->setObjectName(QStringLiteral("MarkdownEditorToolbar"));
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto addDivider = [row, this] {
-        row->addSpacing(4);
-        row->addWidget(divider(this));
-        row->addSpacing(4);
+    const auto command = [this, toolbar](Symbol symbol, const QString& name, MarkdownFormat format) {
+        connect(toolbar->addCommand(symbol, name), &QAction::triggered, this, [this, format] { apply(format); });
     };
-    row->addWidget(toolButton("textformat.size"_symbol, QStringLiteral("Heading"), MarkdownFormat::heading));
-    row->addWidget(toolButton("bold"_symbol, QStringLiteral("Bold"), MarkdownFormat::bold));
-    row->addWidget(toolButton("italic"_symbol, QStringLiteral("Italic"), MarkdownFormat::italic));
-    row->addWidget(toolButton("chevron.left.forwardslash.chevron.right"_symbol, QStringLiteral("Code"), MarkdownFormat::code));
-    row->addWidget(toolButton("link"_symbol, QStringLiteral("Link"), MarkdownFormat::link));
-    addDivider();
-    row->addWidget(toolButton("list.bullet"_symbol, QStringLiteral("Bulleted list"), MarkdownFormat::bullet));
-    row->addWidget(toolButton("list.number"_symbol, QStringLiteral("Numbered list"), MarkdownFormat::numbered));
-    row->addWidget(toolButton("checklist"_symbol, QStringLiteral("Task list"), MarkdownFormat::task));
-    row->addWidget(toolButton("text.quote"_symbol, QStringLiteral("Quote"), MarkdownFormat::quote));
-    addDivider();
-    row->addWidget(toolButton("at"_symbol, QStringLiteral("Mention"), MarkdownFormat::mention));
+    command("textformat.size"_symbol, QStringLiteral("Heading"), MarkdownFormat::heading);
+    command("bold"_symbol, QStringLiteral("Bold"), MarkdownFormat::bold);
+    command("italic"_symbol, QStringLiteral("Italic"), MarkdownFormat::italic);
+    command("chevron.left.forwardslash.chevron.right"_symbol, QStringLiteral("Code"), MarkdownFormat::code);
+    command("link"_symbol, QStringLiteral("Link"), MarkdownFormat::link);
+    toolbar->addDivider();
+    command("list.bullet"_symbol, QStringLiteral("Bulleted list"), MarkdownFormat::bullet);
+    command("list.number"_symbol, QStringLiteral("Numbered list"), MarkdownFormat::numbered);
+    command("checklist"_symbol, QStringLiteral("Task list"), MarkdownFormat::task);
+    command("text.quote"_symbol, QStringLiteral("Quote"), MarkdownFormat::quote);
+    toolbar->addDivider();
+    command("at"_symbol, QStringLiteral("Mention"), MarkdownFormat::mention);
     return toolbar;
-}
-
-QAbstractButton* MarkdownEditor::toolButton(Symbol symbol, const QString& tooltip, MarkdownFormat format)
-{
-    auto* button = new ToolButton(symbol, tooltip, this);
-    connect(button, &QAbstractButton::clicked, this, [this, format] { apply(format); });
-    return button;
 }
 
 QWidget* MarkdownEditor::buildWritingArea(const QString& placeholder, double minHeight)

@@ -96,7 +96,6 @@ private:
     QWidget* buildWritingArea(const QString& placeholder, double minHeight);
     QWidget* buildFooter();
     QAbstractButton* tab(const QString& title, bool previewTab);
-    QAbstractButton* toolButton(Symbol symbol, const QString& tooltip, MarkdownFormat format);
 
     void followDemo(AppState& state);
     void followSignIn(FactoryReader& factory);

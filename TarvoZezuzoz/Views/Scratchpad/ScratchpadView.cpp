@@ -293,9 +293,6 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
 {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scratchpad.editor"));
-    // The editor's toolbar needs more width than the smallest window leaves beside the list: there
-    // the note scrolls sideways rather than losing its right edge.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* editor = new QWidget(scroll);

@@ -1,5 +1,6 @@
 #include "AttachmentsFixture.h"
 
+#include <TarvoZezuzoz/Components/FoldingToolbar.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownEditor.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownTextView.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace attachtest {
@@ -31,6 +33,14 @@ public:
     }
     int updates = 0;
 };
+
+// The toolbar's commands by their tooltips, in their order.
+QStringList toolbarCommands()
+{
+    return {QStringLiteral("Heading"), QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("Code"),
+        QStringLiteral("Link"), QStringLiteral("Bulleted list"), QStringLiteral("Numbered list"), QStringLiteral("Task list"),
+        QStringLiteral("Quote"), QStringLiteral("Mention")};
+}
 
 class MarkdownEditorTest : public AttachmentsFixture {
 protected:
@@ -206,12 +216,49 @@ TEST_F(MarkdownEditorTest, ToolbarCommandsWriteThroughTheTextViewAndPlaceTheCurs
     toolbarButton(QStringLiteral("Bulleted list"))->click();
     EXPECT_EQ(editor().text(), QStringLiteral("see@\n- "));
 
-    const QStringList tooltips = {QStringLiteral("Heading"), QStringLiteral("Bold"), QStringLiteral("Italic"),
-                                  QStringLiteral("Code"), QStringLiteral("Link"), QStringLiteral("Bulleted list"),
-                                  QStringLiteral("Numbered list"), QStringLiteral("Task list"), QStringLiteral("Quote"),
-                                  QStringLiteral("Mention")};
-    for (const QString& tooltip : tooltips)
+    for (const QString& tooltip : toolbarCommands())
         EXPECT_TRUE(toolbarButton(tooltip)) << tooltip.toStdString();
+}
+
+TEST_F(MarkdownEditorTest, ANarrowToolbarFoldsItsLastCommandsIntoAMenuReachedByMouseAndKeyboard)
+{
+    auto* toolbar = editor().findChild<FoldingToolbar*>(QStringLiteral("MarkdownEditorToolbar"));
+    ASSERT_TRUE(toolbar);
+    QAbstractButton* more = toolbar->moreButton();
+    EXPECT_FALSE(more->isVisible()) << "with room every command shows";
+    editor().window()->resize(340, 640);
+    ASSERT_TRUE(waitUntil([&] { return more->isVisible(); }));
+    auto* header = editor().findChild<QWidget*>(QStringLiteral("MarkdownEditorHeader"));
+    EXPECT_LE(more->mapTo(header, QPoint(more->width(), 0)).x(), header->width());
+
+    QStringList shown;
+    for (const QString& name : toolbarCommands())
+        if (toolbarButton(name)->isVisible())
+            shown.append(name);
+    QTest::mouseClick(more, Qt::LeftButton);
+    QMenu* menu = toolbar->moreMenu();
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    QStringList folded;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            folded.append(action->text());
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown + folded, toolbarCommands()) << "the first commands show, the rest are in the menu in their order";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+
+    editor().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor().window()));
+    auto* previewTab = editor().findChild<QAbstractButton*>(QStringLiteral("MarkdownEditorPreviewTab"));
+    previewTab->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(previewTab, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return more->hasFocus(); })) << "Tab reaches the More button";
+    QTest::keyClick(more, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    for (qsizetype step = 0; step < folded.size(); ++step)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(editor().text(), QStringLiteral("@")) << "the last command, Mention, ran";
 }
 
 TEST_F(MarkdownEditorTest, ThePlaceholderShowsOnlyOverEmptyText)

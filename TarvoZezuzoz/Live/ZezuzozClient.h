@@ -391,6 +391,8 @@ signals:
     void dayReportChanged();
     void toastChanged();
     void noticeChanged();
+    // The factory refused something without naming the request: any action under way may be it.
+    void refusedUnnamed();
     void savingGoalChanged();
     void goalSaveAnswered();
     void endsChanged();

@@ -321,6 +321,8 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
         m_machines.refuseChange(error.message);
     }
     setNotice(error.message);
+    if (!error.requestId)
+        emit refusedUnnamed();
     return false;
 }
 

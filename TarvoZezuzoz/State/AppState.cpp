@@ -214,6 +214,9 @@ void AppState::followClient()
             sheets().startOnboarding();
     }));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
+    // Task actions carry no request id, so a refusal cannot be matched to its action: every mark
+    // ends, and the person may press again (the factory refuses an action already done).
+    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::refusedUnnamed, this, &AppState::endEveryInFlight));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::followFactoryMove));
 }
@@ -464,6 +467,14 @@ void AppState::endInFlight(const std::string& taskId)
 {
     if (m_inFlight.erase(taskId) > 0)
         emit inFlightChanged();
+}
+
+void AppState::endEveryInFlight()
+{
+    if (m_inFlight.empty())
+        return;
+    m_inFlight.clear();
+    emit inFlightChanged();
 }
 
 void AppState::serverRefused(const std::string& text, const std::optional<std::string>& taskId)

@@ -161,6 +161,7 @@ public:
     // Marks the action and starts its watchdog; false when the same action is already under way.
     bool beginInFlight(const std::string& taskId, InFlight::Kind kind);
     void endInFlight(const std::string& taskId);
+    void endEveryInFlight();
     // The factory refused an action: ends that task's mark when the refusal names it, and shows
     // the factory's text.
     void serverRefused(const std::string& text, const std::optional<std::string>& taskId);

@@ -107,8 +107,8 @@ void WindowHandlers::updatePhaseChanged()
                           Palette::approve);
 }
 
-// A refusal names no task, so every mark stays until its own action lands or times out. While a goal is
-// being saved on a factory that names no request in its refusals, the notice is the goal editor's
+// The app state ends the marks a refusal may answer, as the client tells it; here its text shows. While
+// a goal is being saved on a factory that names no request in its refusals, the notice is the goal editor's
 // answer: it shows it in its own failure line, not as a toast.
 void WindowHandlers::showNotice()
 {

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
@@ -116,7 +117,9 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
     , m_column(bareColumn(this, 0))
 {
     setObjectName(QStringLiteral("reviewActions"));
-    for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::clientChanged})
+    // The change stream tells every task update, the factory's as well as the sample's.
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &ReviewActions::scheduleRefresh);
+    for (const auto signal : {&AppState::inFlightChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &ReviewActions::scheduleRefresh);
     for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);

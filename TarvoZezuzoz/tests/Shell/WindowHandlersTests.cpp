@@ -65,7 +65,7 @@ TEST_F(WindowHandlersTest, TheFactorysShortMessagesBecomeToasts)
     EXPECT_EQ(state().toast()->icon, "info.circle");
 }
 
-TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndLeaveOtherActionsUnderWay)
+TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndEndTheActionsUnderWay)
 {
     livetest::FakeSocket socket = live();
     window();
@@ -80,7 +80,7 @@ TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndLeaveOtherA
         EXPECT_EQ(state().toast()->icon, "exclamationmark.triangle.fill");
         EXPECT_FALSE(client().notice().has_value()) << "the shown refusal is cleared, so the same text is told again";
     }
-    EXPECT_TRUE(state().isInFlight("t1", InFlight::Kind::merge)) << "a refusal that names no task ends no mark";
+    EXPECT_FALSE(state().isInFlight("t1", InFlight::Kind::merge)) << "a refusal naming no request may answer the merge";
 }
 
 TEST_F(WindowHandlersTest, ARefusalWhileAGoalIsBeingSavedIsLeftToTheGoalEditor)

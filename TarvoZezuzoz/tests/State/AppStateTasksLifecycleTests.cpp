@@ -66,6 +66,23 @@ TEST_F(Lifecycle, ASecondMergeWhileTheFirstIsUnderWaySendsNothing)
     EXPECT_EQ(sentSinceLast().size(), 1u);
 }
 
+// Task actions name no request, so a refusal naming none may answer any of them; one naming its
+// request answers that request alone.
+TEST_F(Lifecycle, ARefusalNamingNoRequestEndsEveryMarkUnderWay)
+{
+    goLiveWith();
+    state().operations().merge("t1", false);
+    state().beginInFlight("t2", Kind::approvePlan);
+    reply(Wire::ServerToClientError{"Docs are read-only here", "doc.create:d1"}, [&] { return client().notice().has_value(); });
+    EXPECT_EQ(state().inFlight().size(), 2u) << "a refusal of another request ended the marks";
+    reply(Wire::ServerToClientError{"Merging t1 failed: a conflict in notes.md", std::nullopt},
+        [&] { return state().inFlight().empty(); });
+    EXPECT_TRUE(state().inFlight().empty()) << "the marks wait on their watchdog";
+    sentSinceLast();
+    state().operations().merge("t1", false);
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.merge","id":"t1"})"));
+}
+
 TEST_F(Lifecycle, LiveSuccessToastsFollowOnlyWhatWasSent)
 {
     goLiveWith();

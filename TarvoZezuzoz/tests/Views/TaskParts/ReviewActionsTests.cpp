@@ -304,6 +304,26 @@ TEST_F(RequestReviewFromGate, LiveSendReachesTheFactoryTrimmed)
     EXPECT_FALSE(sheet && sheet->isVisible());
 }
 
+TEST_F(RequestReviewFromGate, AFactoryUpdateShowsTheForecastAndKeepsTheOpenSheet)
+{
+    auto first = reviewedSnapshot();
+    goLiveWith(first);
+    gate("t1");
+    RequestReviewSheet* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    QTest::keyClicks(&sheet->field(), "the retry loop");
+    Wire::Task updated = first.tasks[0];
+    updated.mergeForecast = Wire::MergeForecast{};
+    updated.mergeForecast->conflicts = {"notes.md"};
+    updated.mergeForecast->since = "t0";
+    reply(Wire::ServerToClientTaskUpdated{updated}, [&] { return state().task("t1")->mergeForecast.has_value(); });
+    settle();
+    EXPECT_SOON(gateRowTexts().contains("Merge: Conflicts in 1 file since t0 merged"));
+    ASSERT_EQ(gate().requestReviewSheet(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->focusText(), "the retry loop");
+}
+
 TEST_F(RequestReviewFromGate, OfflineTheTypedFocusStaysInTheOpenSheet)
 {
     goLiveWith(reviewedSnapshot());

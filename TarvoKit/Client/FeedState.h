@@ -185,6 +185,8 @@ public:
                                                        std::optional<std::string_view> person,
                                                        std::optional<std::string_view> goal);
     static std::string_view label(DecisionFilter filter);
+    // The filter whose label is exactly `label`, as a stored choice is read back.
+    static std::optional<DecisionFilter> decisionFilter(std::string_view label);
     static std::size_t openDecisionCount(const std::vector<Wire::Decision>& decisions, std::string_view goal);
     std::size_t openDecisionCount(std::string_view goal) const;
     static std::size_t openDecisionTotal(const std::vector<Wire::Decision>& decisions);

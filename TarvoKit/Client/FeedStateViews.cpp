@@ -206,6 +206,15 @@ std::string_view FeedState::label(DecisionFilter filter)
     return labels[static_cast<std::size_t>(filter)];
 }
 
+std::optional<FeedState::DecisionFilter> FeedState::decisionFilter(std::string_view text)
+{
+    for (DecisionFilter filter :
+        {DecisionFilter::open, DecisionFilter::accepted, DecisionFilter::rejected, DecisionFilter::superseded, DecisionFilter::all})
+        if (label(filter) == text)
+            return filter;
+    return std::nullopt;
+}
+
 std::vector<Wire::Decision> FeedState::filterDecisions(const std::vector<Wire::Decision>& list, DecisionFilter filter,
                                                        std::optional<std::string_view> person,
                                                        std::optional<std::string_view> goalId)

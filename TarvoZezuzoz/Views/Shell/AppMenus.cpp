@@ -107,11 +107,10 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.taskPanel", [&state] { return fixed(state.navigation().showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
         [&state] { return state.navigation().taskOpening() == Navigation::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::toggleTaskPanel));
-    // Off while the focused composer has nothing it can send.
-    const auto canReturn = [&commands] {
-        return commands.returnCommand(commands.focusedComposer()) != ShellCommands::ReturnCommand::nothing;
-    };
-    add(view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, canReturn,
+    // On even while the focused composer has nothing to send: the command then takes the key and
+    // does nothing, rather than letting Ctrl+Return fall through to the text box.
+    add(
+        view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, always,
         [&commands] { commands.performReturn(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     add(view, "menu.sidebar", [&state] { return fixed(state.windowLayout().sidebarCollapsed() ? "Expand Sidebar" : "Collapse Sidebar"); }, always,

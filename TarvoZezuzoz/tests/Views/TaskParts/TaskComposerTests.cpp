@@ -170,8 +170,11 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     settle();
     ASSERT_SOON(item() != nullptr);
     EXPECT_EQ_SOON(item()->text(), QStringLiteral("Steer Claude"));
-    EXPECT_SOON(!item()->isEnabled()) << "nothing to send yet";
     EXPECT_EQ_SOON(item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    EXPECT_TRUE(item()->isEnabled()) << "the command stays on with nothing to send";
+    item()->trigger();
+    settle();
+    EXPECT_EQ(state().demo().steering().count("ATL-1"), 0u) << "nothing to send: nothing sent";
     type(commenting, QStringLiteral("Ship it"));
     EXPECT_EQ(item()->text(), QStringLiteral("Send Comment"));
     EXPECT_TRUE(item()->isEnabled());

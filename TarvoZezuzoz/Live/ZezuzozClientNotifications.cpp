@@ -10,12 +10,13 @@
 
 namespace {
 
-// An "@" not after a word character, a dot or another "@", the login, and no name character after it.
+// An "@" not after a word character (in any script: "café@name" is no mention), a dot or another "@",
+// the login, and no name character after it.
 bool mentionsInText(const std::string& text, const std::string& login)
 {
     const QRegularExpression pattern(QStringLiteral("(?<![\\w.@])@") + QRegularExpression::escape(QString::fromStdString(login)) +
                                          QStringLiteral("(?![A-Za-z0-9-])"),
-                                     QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(QString::fromStdString(text)).hasMatch();
 }
 

@@ -141,6 +141,9 @@ std::vector<UsageAccount> usageAccounts(const std::vector<Wire::Machine>& machin
 // One rate-limit window with its display texts, the share of its time gone, and when the plan runs
 // out at the current pace.
 UsageWindow window(const Wire::UsageReading& reading, TimePoint now, const QLocale& locale = QLocale());
+// Until when the ages made from `machines` read true: an offline machine's time since it was last
+// seen and each usage reading's age.
+TimePoint agesTrueUntil(const std::vector<Wire::Machine>& machines, TimePoint now);
 // A window length as days, hours or minutes, whichever divides it ("5h", "7d", "90m").
 std::string windowSpan(std::uint32_t minutes);
 

@@ -234,4 +234,16 @@ std::vector<UsageAccount> usageAccounts(const std::vector<Wire::Machine>& machin
     return accounts;
 }
 
+TimePoint agesTrueUntil(const std::vector<Wire::Machine>& machines, TimePoint now)
+{
+    TimePoint trueUntil = TimePoint::max();
+    for (const auto& machine : machines) {
+        if (!machine.online && machine.lastSeen)
+            trueUntil = std::min(trueUntil, agoChanges(*machine.lastSeen, now));
+        for (const auto& reading : machine.usage)
+            trueUntil = std::min(trueUntil, agoChanges(reading.observedAt, now));
+    }
+    return trueUntil;
+}
+
 } // namespace LiveAdapter

@@ -361,6 +361,9 @@ signals:
     void tokenMissing();
     void membersChanged();
     void machinesChanged();
+    // The machines are as they were, but an age made from them (a reading's, or an offline
+    // machine's time since it was last seen) reads otherwise by now.
+    void machineAgesChanged();
     void taskChangesChanged();
     void goalsChanged();
     void tasksChanged();
@@ -477,6 +480,7 @@ private:
     void rebuildGoals();
     void rebuildRisk();
     void rebuildIntake();
+    void followMachineAges();
     void applyPresence();
     bool isFollowing(const Wire::Goal& goal, const std::map<std::string, bool>& chosen) const;
     void updateTasks(const FeedChange& change);
@@ -543,6 +547,9 @@ private:
     bool m_followingAges = false;
     // Until when the intake requests' age texts read true.
     std::chrono::system_clock::time_point m_intakeTrueUntil = std::chrono::system_clock::time_point::max();
+    std::chrono::system_clock::time_point m_riskTrueUntil = std::chrono::system_clock::time_point::max();
+    // Until when the ages the screens make from the feed's machines read true.
+    std::chrono::system_clock::time_point m_machineAgesTrueUntil = std::chrono::system_clock::time_point::max();
     std::optional<std::chrono::system_clock::time_point> m_reconnectingSince;
     bool m_restoring = false;
 

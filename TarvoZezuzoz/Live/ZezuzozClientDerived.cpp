@@ -123,7 +123,7 @@ void ZezuzozClient::tellTasks(const ListChanges& changes)
 
 void ZezuzozClient::followAges()
 {
-    if (m_followingAges || (m_zezuzozTasks.empty() && m_intake.empty()))
+    if (m_followingAges || (m_zezuzozTasks.empty() && m_intake.empty() && m_riskAcceptances.empty() && m_feed.machines().empty()))
         return;
     m_followingAges = true;
     m_timers->start("ages", agesLook, [this] {
@@ -134,7 +134,8 @@ void ZezuzozClient::followAges()
 
 // Only the tasks whose texts read otherwise by now are converted, as an update from the factory
 // would convert them, so a minute costs a look at each task and little more; the few requests
-// waiting in intake are made again together.
+// waiting in intake and the risk acceptances are made again together, and the screens that make
+// machines' ages from the feed are told to make them again.
 void ZezuzozClient::refreshAges()
 {
     const auto now = m_now();
@@ -151,6 +152,12 @@ void ZezuzozClient::refreshAges()
     }
     if (m_intakeTrueUntil <= now)
         rebuildIntake();
+    if (m_riskTrueUntil <= now)
+        rebuildRisk();
+    if (m_machineAgesTrueUntil <= now) {
+        followMachineAges();
+        emit machineAgesChanged();
+    }
     if (told.updated.empty())
         return followAges();
     tellTasks(told);
@@ -198,6 +205,8 @@ void ZezuzozClient::updateViewModels(const FeedChange& change)
         rebuildIntake();
     if (change.touches(FeedCollection::policy))
         rebuildRisk();
+    if (change.touches(FeedCollection::machines))
+        followMachineAges();
 }
 
 void ZezuzozClient::rebuild(bool reset)
@@ -224,6 +233,7 @@ void ZezuzozClient::rebuild(bool reset)
     applyPresence();
     rebuildIntake();
     rebuildRisk();
+    followMachineAges();
 }
 
 void ZezuzozClient::rebuildIntake()
@@ -234,6 +244,12 @@ void ZezuzozClient::rebuildIntake()
         m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), ages));
     m_intakeTrueUntil = ages.trueUntil();
     emit intakeChanged();
+    followAges();
+}
+
+void ZezuzozClient::followMachineAges()
+{
+    m_machineAgesTrueUntil = LiveAdapter::agesTrueUntil(m_feed.machines(), m_now());
     followAges();
 }
 
@@ -335,14 +351,17 @@ void ZezuzozClient::applyPresence()
 void ZezuzozClient::rebuildRisk()
 {
     const auto& held = policy();
+    const LiveAdapter::Ages ages(m_now());
     m_riskPolicy = held ? std::optional(LiveAdapter::policy(*held)) : std::nullopt;
     m_riskAcceptances.clear();
     for (const Wire::RiskAcceptance& acceptance : m_feed.acceptances()) {
         if (!m_feed.goal(acceptance.goal) || m_riskAcceptances.contains(acceptance.goal))
             continue;
         m_riskAcceptances.emplace(acceptance.goal,
-                                  RiskAcceptance{LiveAdapter::riskLevel(acceptance.upTo), LiveAdapter::person(acceptance.by, m_feed.members()),
-                                                 LiveAdapter::ago(acceptance.at, m_now()), acceptance.note});
+            RiskAcceptance{LiveAdapter::riskLevel(acceptance.upTo), LiveAdapter::person(acceptance.by, m_feed.members()),
+                ages.ago(acceptance.at), acceptance.note});
     }
+    m_riskTrueUntil = ages.trueUntil();
     emit riskChanged();
+    followAges();
 }

@@ -509,6 +509,7 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::meChanged, &FactoryReader::meChanged},
         {&ZezuzozClient::membersChanged, &FactoryReader::membersChanged},
         {&ZezuzozClient::machinesChanged, &FactoryReader::machinesChanged},
+        {&ZezuzozClient::machineAgesChanged, &FactoryReader::machineAgesChanged},
         {&ZezuzozClient::goalsChanged, &FactoryReader::goalsChanged},
         {&ZezuzozClient::tasksChanged, &FactoryReader::tasksChanged},
         {&ZezuzozClient::zezuzozTasksChanged, &FactoryReader::zezuzozTasksChanged},

@@ -198,6 +198,7 @@ signals:
     void meChanged();
     void membersChanged();
     void machinesChanged();
+    void machineAgesChanged();
     void goalsChanged();
     void tasksChanged();
     void zezuzozTasksChanged();

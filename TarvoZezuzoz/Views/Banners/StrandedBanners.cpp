@@ -165,6 +165,7 @@ LiveStrandedBanner::LiveStrandedBanner(AppState& state, std::string taskID, QWid
     setObjectName(QStringLiteral("LiveStrandedBanner"));
     // The machine's record decides the banner, and it comes with the client's machines, not its tasks.
     connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &LiveStrandedBanner::scheduleRefresh);
+    connect(&m_state.factory(), &FactoryReader::machineAgesChanged, this, &LiveStrandedBanner::scheduleRefresh);
     refreshNow();
 }
 

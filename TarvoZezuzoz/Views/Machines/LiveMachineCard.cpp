@@ -54,10 +54,11 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
 {
     setObjectName(QStringLiteral("machine.card"));
     build();
-    new MachineCardRefresh(state,
-                           {&FactoryReader::machinesChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                            &FactoryReader::versionsChanged, &FactoryReader::zezuzozTasksChanged, &FactoryReader::factoryChanged},
-                           [this] { refresh(); }, this);
+    new MachineCardRefresh(
+        state,
+        {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+            &FactoryReader::versionsChanged, &FactoryReader::zezuzozTasksChanged, &FactoryReader::factoryChanged},
+        [this] { refresh(); }, this);
     connect(&state.factory(), &FactoryReader::machineChangesChanged, this, &LiveMachineCard::refresh);
     refresh();
 }

@@ -187,8 +187,8 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
 
-    m_schedule->followClient(m_state, {&FactoryReader::machinesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
-                                       &FactoryReader::factoryChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
+                                          &FactoryReader::factoryChanged});
     connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &SidebarSchedule::schedule);
     refresh();
 }

@@ -207,7 +207,7 @@ std::vector<std::string> logins(const std::vector<Wire::Member>& members)
 
 // Ages are made from the clock and made again as they age: a task whose texts have turned untrue
 // is converted again and told, the others are left as they are, and the timeline keeps its order;
-// intake requests age the same way.
+// intake requests and risk acceptances age the same way.
 TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
 {
     using namespace std::chrono_literals;
@@ -225,6 +225,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     request.at = millis(30s);
     request.status = "new";
     first.intake = {request};
+    first.acceptances = {Wire::RiskAcceptance{"g1", Wire::RiskLevel::low, "mira", millis(30s), std::nullopt}};
     goLive(first);
     const auto timeline = [&] {
         std::vector<std::pair<std::string, std::string>> rows;
@@ -234,6 +235,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     };
     EXPECT_EQ(model("t1").updated, "now");
     EXPECT_EQ(client().intake().at(0).when, "now");
+    EXPECT_EQ(client().riskAcceptances().at("g1").when, "now");
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(timeline(), (Rows{{"created", "2m"}, {"planned", "now"}}));
     std::vector<std::string> told;
@@ -246,8 +248,48 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     EXPECT_EQ(timeline(), (Rows{{"created", "12m"}, {"planned", "10m"}}));
     EXPECT_EQ(model("t2").updated, "3d");
     EXPECT_EQ(client().intake().at(0).when, "10m") << "a request waiting in intake ages too";
+    EXPECT_EQ(client().riskAcceptances().at("g1").when, "10m") << "a risk acceptance ages too";
     EXPECT_EQ(told, std::vector<std::string>{"t1"}) << "a task whose texts still read true is not converted again";
     EXPECT_TRUE(timers->pending("ages")) << "the ages are looked at again";
+}
+
+// The screens make machines' ages from the feed: they are told once one of those ages reads
+// otherwise, and not before.
+TEST_F(ClientViewModels, MachineAgesAreToldOnceTheyNoLongerReadTrue)
+{
+    using namespace std::chrono_literals;
+    const auto millis = [&](std::chrono::seconds before) {
+        return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>((wallClock - before).time_since_epoch()).count());
+    };
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.tasks.clear();
+    Wire::Machine away;
+    away.id = "m1";
+    away.online = false;
+    away.lastSeen = millis(2h + 20min);
+    Wire::Machine reporting;
+    reporting.id = "m2";
+    reporting.online = true;
+    reporting.lastSeen = millis(10s);
+    reporting.usage = {Wire::AgentUsage{"claude", {}, std::nullopt, millis(59min + 30s), "statusline", std::nullopt, std::nullopt}};
+    first.machines = {away, reporting};
+    goLive(first);
+    int told = 0;
+    QObject::connect(&client(), &ZezuzozClient::machineAgesChanged, &client(), [&] { ++told; });
+
+    wallClock += 20s;
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ(told, 0) << "every age still reads as it did";
+    wallClock += 20s;
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ(told, 1) << "the reading's age went from 59m to 1h";
+    wallClock += 39min;
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ(told, 1);
+    wallClock += 1min;
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ(told, 2) << "the offline machine's last sighting went from 2h to 3h";
+    EXPECT_TRUE(timers->pending("ages"));
 }
 
 // The signed-in person comes first; the picks of this factory, else a shared team, choose the rest.

@@ -102,6 +102,20 @@ TEST_F(LiveMachineCardTest, StatusChipAndFadingFollowTheMachine)
     }
 }
 
+// An offline machine's time since it was last seen is true as time goes by, not only when the
+// factory last reported the machine.
+TEST_F(LiveMachineCardTest, TheOfflineAgeTicksOnWhileTheCardIsShown)
+{
+    clock.setWall(wallClock);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count();
+    goLiveWith(person("tester"), {offline(machineNamed(machineId, "studio"), std::uint64_t(now - 90'000))});
+    EXPECT_EQ_SOON(cardText("machine.status"), "Offline \u00B7 1m");
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(cardText("machine.status"), "Offline \u00B7 11m");
+}
+
 TEST_F(LiveMachineCardTest, FollowsTheFactorysReportsAndHidesForAnUnknownMachine)
 {
     goLiveWith(person("tester"), {machineNamed(machineId, "studio")});

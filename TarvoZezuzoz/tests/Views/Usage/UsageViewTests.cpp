@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -170,6 +171,27 @@ TEST_F(UsageViewTest, LiveAccountsFollowTheMachinesAndHaveNoRefresh)
     settle();
     EXPECT_EQ_SOON(find<UsageAccountCard>("usage.card.claude-m1"), card);
     EXPECT_DOUBLE_EQ(card->account().windows.front().used, 0.8);
+}
+
+// A reading's age is true as time goes by, not only when the machine last reported.
+TEST_F(UsageViewTest, TheReadingsAgeTicksOnWhileThePageIsOpen)
+{
+    clock.setWall(wallClock);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count();
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    // No tasks, whose own ages would make the page again on their own, and the goal time in before
+    // the clock moves, as its answer makes the page again too.
+    first.tasks.clear();
+    first.machines = {machineWithUsage(std::uint64_t(now))};
+    factory.pushReply("GET", "/api/usage/goals", tarvo::fake::Reply::json(200, R"([{"goal":"g1","name":"Launch","ms":5400000,"tasks":[]}])"));
+    livetest::FakeSocket socket = live(std::move(first));
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("usage.goalTime")->isVisible(); }));
+    const auto updated = [&] { return find<QLabel>("usage.updated")->text(); };
+    EXPECT_EQ(updated(), QStringLiteral("Updated now from studio"));
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(updated(), QStringLiteral("Updated 10m from studio"));
 }
 
 TEST_F(UsageViewTest, UsageBarShowsADotForAnyUse)

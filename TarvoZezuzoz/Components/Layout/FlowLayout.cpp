@@ -12,6 +12,21 @@ int whole(qreal length)
     return static_cast<int>(std::ceil(length));
 }
 
+// An item aligned to the vertical centre sits in the middle of its line's height, as a divider
+// between taller chips; the others keep to the line's top.
+void centreOnTheirLines(std::vector<QRectF>& frames, const std::vector<QLayoutItem*>& items)
+{
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!(items[i]->alignment() & Qt::AlignVCenter))
+            continue;
+        qreal lineBottom = frames[i].bottom();
+        for (const QRectF& other : frames)
+            if (other.top() == frames[i].top())
+                lineBottom = std::max(lineBottom, other.bottom());
+        frames[i].translate(0, (lineBottom - frames[i].bottom()) / 2);
+    }
+}
+
 } // namespace
 
 FlowLayout::FlowLayout(QWidget* parent) : QLayout(parent)
@@ -118,7 +133,8 @@ void FlowLayout::setGeometry(const QRect& rect)
     QLayout::setGeometry(rect);
     const std::vector<QLayoutItem*> items = shownItems();
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const std::vector<QRectF> frames = m_geometry.place(QRectF(inner), measures(items));
+    std::vector<QRectF> frames = m_geometry.place(QRectF(inner), measures(items));
+    centreOnTheirLines(frames, items);
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->setGeometry(frames[i].toAlignedRect());
 }

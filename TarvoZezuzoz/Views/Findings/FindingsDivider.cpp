@@ -2,28 +2,20 @@
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 
-#include <QBoxLayout>
-#include <QSpacerItem>
+#include <QHBoxLayout>
 
-FindingsDivider::FindingsDivider(QBoxLayout& bar, QWidget* parent) : m_bar(&bar), m_line(new Hairline(true, parent))
+FindingsDivider::FindingsDivider(QLayout& bar, QWidget* parent) : m_divider(new QWidget(parent))
 {
-    m_line->setFixedHeight(16);
-    m_before = addClearance();
-    bar.addWidget(m_line, 0, Qt::AlignVCenter);
-    m_after = addClearance();
+    auto* line = new Hairline(true, m_divider);
+    line->setFixedHeight(16);
+    auto* clear = new QHBoxLayout(m_divider);
+    clear->setContentsMargins(clearance, 0, clearance, 0);
+    clear->addWidget(line);
+    bar.addWidget(m_divider);
+    bar.setAlignment(m_divider, Qt::AlignVCenter);
 }
 
 void FindingsDivider::setVisible(bool visible)
 {
-    m_line->setVisible(visible);
-    for (QSpacerItem* clear : {m_before, m_after})
-        clear->changeSize(visible ? clearance : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    m_bar->invalidate();
-}
-
-QSpacerItem* FindingsDivider::addClearance()
-{
-    auto* clear = new QSpacerItem(clearance, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    m_bar->addSpacerItem(clear);
-    return clear;
+    m_divider->setVisible(visible);
 }

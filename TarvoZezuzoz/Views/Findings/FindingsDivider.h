@@ -1,25 +1,18 @@
 #pragma once
 
-// The filter bar's divider: 16 high, 4 clear on either side; hidden, it takes no room. The line and
-// its clearances belong to the bar's layout; this only keeps hold of them to show or hide them.
+// The filter bar's divider: 16 high, 4 clear on either side, in the middle of its line; hidden, it
+// takes no room. It belongs to the bar's layout; this only keeps hold of it to show or hide it.
 
-class Hairline;
-class QBoxLayout;
-class QSpacerItem;
+class QLayout;
 class QWidget;
 
 class FindingsDivider final {
 public:
-    FindingsDivider(QBoxLayout& bar, QWidget* parent);
+    FindingsDivider(QLayout& bar, QWidget* parent);
     void setVisible(bool visible);
 
 private:
     static constexpr int clearance = 4;
 
-    QSpacerItem* addClearance();
-
-    QBoxLayout* m_bar;
-    Hairline* m_line;
-    QSpacerItem* m_before = nullptr;
-    QSpacerItem* m_after = nullptr;
+    QWidget* m_divider;
 };

@@ -2,6 +2,7 @@
 
 #include "FindingsView.h"
 
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsTask.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
@@ -15,7 +16,7 @@ using FindingsRules::Row;
 namespace {
 
 // A divider that stays shown for as long as the bar's chips do.
-void addFindingsDivider(QBoxLayout& bar, QWidget* parent)
+void addFindingsDivider(QLayout& bar, QWidget* parent)
 {
     FindingsDivider divider(bar, parent);
 }
@@ -27,7 +28,7 @@ FindingsFilterBar::FindingsFilterBar(QWidget& search, FindingsChange change, boo
 {
     m_lines = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_lines->setContentsMargins(0, 0, 0, 0);
-    m_row = new QHBoxLayout;
+    m_row = new FlowLayout;
     m_row->setSpacing(6);
     m_lines->addLayout(m_row);
     m_tail = new QHBoxLayout;
@@ -73,23 +74,22 @@ void FindingsFilterBar::bind(const FindingsRules::Filters& filters)
 
 void FindingsFilterBar::make(const std::vector<Wire::FindingKind>& kinds)
 {
-    QBoxLayout* bar = m_row;
     m_tail->removeWidget(&m_search);
-    clearFindingsLayout(bar);
+    clearFindingsLayout(m_row);
     clearFindingsLayout(m_tail);
     Chips chips;
     for (const Wire::FindingKind& kind : kinds)
-        chips.kinds.emplace_back(kind, chip(*bar, FindingsTask::capitalised(kind.rawValue()), {}, [kind](FindingsRules::Filters& next) {
+        chips.kinds.emplace_back(kind, chip(*m_row, FindingsTask::capitalised(kind.rawValue()), {}, [kind](FindingsRules::Filters& next) {
             next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
         }));
-    addFindingsDivider(*bar, this);
+    addFindingsDivider(*m_row, this);
     for (const Wire::Severity& severity : FindingsRules::gridSeverities)
-        chips.severities.emplace_back(severity, chip(*bar, FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity))},
-                                                     [severity](FindingsRules::Filters& next) {
-                                                         next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
-                                                     }));
-    chips.tailDivider.emplace(*bar, this);
-    bar = m_tail;
+        chips.severities.emplace_back(severity, chip(*m_row, FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity))},
+                                                    [severity](FindingsRules::Filters& next) {
+                                                        next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
+                                                    }));
+    chips.tailDivider.emplace(*m_row, this);
+    QBoxLayout* bar = m_tail;
     chips.hideFixed = chip(*bar, {}, {}, [](FindingsRules::Filters& next) { FindingsRules::setHideFixed(next, !next.hideFixed); });
     chips.hideFixed->setObjectName(QStringLiteral("findings.hideFixed"));
     chips.status = chip(*bar, {}, {}, [](FindingsRules::Filters& next) { next.status.reset(); });
@@ -114,7 +114,7 @@ void FindingsFilterBar::layOutLines()
         m_chips->tailDivider->setVisible(!m_narrow);
 }
 
-FindingsChip* FindingsFilterBar::chip(QBoxLayout& into, const std::string& label, FindingsChip::Look look, FindingsEdit edit)
+FindingsChip* FindingsFilterBar::chip(QLayout& into, const std::string& label, FindingsChip::Look look, FindingsEdit edit)
 {
     auto* made = new FindingsChip(ReviewParts::qt(label), std::move(look), this);
     made->setObjectName(QStringLiteral("findings.chip"));

@@ -18,8 +18,10 @@
 #include <utility>
 #include <vector>
 
+class FlowLayout;
 class QBoxLayout;
 class QHBoxLayout;
+class QLayout;
 
 class FindingsFilterBar final : public QWidget {
 public:
@@ -45,13 +47,14 @@ private:
 
     void make(const std::vector<Wire::FindingKind>& kinds);
     void layOutLines();
-    FindingsChip* chip(QBoxLayout& into, const std::string& label, FindingsChip::Look look, FindingsEdit edit);
+    FindingsChip* chip(QLayout& into, const std::string& label, FindingsChip::Look look, FindingsEdit edit);
 
     QWidget& m_search;
     FindingsChange m_change;
     bool m_narrow;
     QBoxLayout* m_lines = nullptr;
-    QHBoxLayout* m_row = nullptr;
+    // The kind and severity chips, wrapping onto a second line where even a line of their own is too narrow.
+    FlowLayout* m_row = nullptr;
     QHBoxLayout* m_tail = nullptr;
     std::vector<Wire::FindingKind> m_kinds;
     std::optional<Chips> m_chips;

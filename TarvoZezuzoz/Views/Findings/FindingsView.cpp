@@ -67,7 +67,7 @@ FindingsCardTitle findingsCardTitle(const QString& title, const std::optional<QS
     QBoxLayout* items = bareRow(box, 8);
     items->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(14, QFont::DemiBold), box));
     items->addStretch(1);
-    auto* text = ThemedLabel::line(note.value_or(QString()), Theme::textFaint, Theme::font(11.5), box, QStringLiteral("findings.cardNote"));
+    auto* text = ThemedLabel::elided(note.value_or(QString()), Theme::textFaint, Theme::font(11.5), box, QStringLiteral("findings.cardNote"));
     text->setVisible(note.has_value());
     items->addWidget(text);
     return {box, text};

@@ -76,6 +76,16 @@ TEST_F(Flow, HiddenItemsTakeNoRoom)
     EXPECT_EQ(frames[4], QRect(48, 24, 40, 20));
 }
 
+TEST_F(Flow, AnItemAlignedToTheCentreSitsInTheMiddleOfItsLine)
+{
+    for (QWidget* shorter : {chips[1], chips[2]})
+        shorter->setFixedHeight(10);
+    layout->setAlignment(chips[1], Qt::AlignVCenter);
+    const auto frames = framesAt(100);
+    EXPECT_EQ(frames[1], QRect(48, 5, 40, 10));
+    EXPECT_EQ(frames[2], QRect(0, 24, 40, 10));
+}
+
 TEST_F(Flow, MarginsAreKeptAroundTheLines)
 {
     layout->setContentsMargins(10, 6, 10, 6);

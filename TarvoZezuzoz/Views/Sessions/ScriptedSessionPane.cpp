@@ -287,7 +287,7 @@ QWidget* textLine(const TermLine::Text& line)
         auto* box = new LineBox({Qt::transparent, border, 1, 6});
         auto* layout = row(box, 8, {12, 8, 12, 8});
         layout->addWidget(ThemedLabel::line(QStringLiteral("\u273B"), termColor(Term::orange), termFont()));
-        layout->addWidget(ThemedLabel::line(qs(line.text), termColor(Term::dim), termFont(), nullptr, QStringLiteral("bannerLine")));
+        layout->addWidget(ThemedLabel::elided(qs(line.text), termColor(Term::dim), termFont(), nullptr, QStringLiteral("bannerLine")));
         layout->addStretch();
         return wrapped(box, {0, 0, 0, 8});
     }

@@ -78,9 +78,8 @@ QStringList overrunsOf(const QScrollArea& area)
 }
 
 // Screens still wider than their port at the minimum size, left out until they are mended: the
-// scratchpad's editor toolbar, the goal sheet's sections, the findings list's filters and the
-// session's screen, each a few to a hundred pixels over.
-const std::set<std::string> stillTooWide{"goal sheet", "statistics findings", "task page on its session"};
+// goal sheet's sections, some sixty pixels over.
+const std::set<std::string> stillTooWide{"goal sheet"};
 
 class ScreenWidth : public AppearanceFixture, public ::testing::WithParamInterface<WidthCase> {};
 

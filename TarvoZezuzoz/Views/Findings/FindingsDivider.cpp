@@ -6,6 +6,7 @@
 
 FindingsDivider::FindingsDivider(QLayout& bar, QWidget* parent) : m_divider(new QWidget(parent))
 {
+    m_divider->setObjectName(QStringLiteral("findings.divider"));
     auto* line = new Hairline(true, m_divider);
     line->setFixedHeight(16);
     auto* clear = new QHBoxLayout(m_divider);

@@ -420,8 +420,8 @@ TEST_F(FindingsViews, TheFilterBarNamesItsChipsAndTheirHelp)
     auto view = explorer();
     const auto dividers = [&] {
         int count = 0;
-        for (const Hairline* line : view->findChildren<Hairline*>())
-            count += line->isVisibleTo(view.get()) && line->parentWidget()->findChild<QLineEdit*>(QStringLiteral("findings.search"), Qt::FindDirectChildrenOnly);
+        for (const QWidget* divider : view->findChildren<QWidget*>(QStringLiteral("findings.divider")))
+            count += divider->isVisibleTo(view.get());
         return count;
     };
     EXPECT_EQ(dividers(), 2);

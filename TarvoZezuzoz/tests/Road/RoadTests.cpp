@@ -1297,6 +1297,9 @@ TEST_F(RoadLoop, TwoTasksWritingOneFileShowTheConflictAndTheSecondIsSentBackToFi
     ASSERT_TRUE(shownButton(window(), "gate.sendBack"));
     EXPECT_EQ(failedMerges(), 1);
     snap(window(), QStringLiteral("merge-failed"));
+    // The card is made again when its task changes, so the button is found afresh right where it is pressed.
+    retry = shownButton(window(), "gate.retryMerge");
+    ASSERT_TRUE(retry) << storyOf(second);
     retry->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return failedMerges() == 2 && task(second)->hand; }, patience)) << storyOf(second);
 

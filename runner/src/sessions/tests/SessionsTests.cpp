@@ -1128,7 +1128,9 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     const auto draw = home / "draw";
     if (GetParam().drawn_before) write_file(draw, "");
     stand_in("claude",
-             "until [ -e \"$HOME/draw\" ]; do sleep 0.05; done; echo 'Do you want to proceed?'; "
+             // The menu is drawn once the test says so, or after 30 s, so a test that never does ends.
+             "i=0; until [ -e \"$HOME/draw\" ] || [ $i -ge 600 ]; do sleep 0.05; i=$((i+1)); done; "
+             "echo 'Do you want to proceed?'; "
              "echo ' > 1. Yes'; echo '   2. No, and tell Claude what to do differently (esc)'; "
              "stty -icanon min 1; key=$(dd bs=1 count=1 2>/dev/null); echo \"answered:$key\"; " +
                  std::string(kStayUntilEnded));

@@ -8,6 +8,7 @@
 #include "cli/Statusline.h"
 #include "hooks/RunHook.h"
 #include "mcp/Server.h"
+#include "runtime/ConnectionThread.h"
 #include "telemetry/Telemetry.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
             result = errors::Error(e.what());
         }
         runtime.join();
+        runtime::side_pools_stop();
     }
     std::cout << std::flush;
     if (result) return *result;

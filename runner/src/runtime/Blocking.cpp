@@ -3,8 +3,9 @@
 namespace runtime {
 
 boost::asio::thread_pool& blocking_pool() {
-    static boost::asio::thread_pool pool(blocking_threads);
-    return pool;
+    // Never destroyed: see `side_pools_stop`.
+    static auto* pool = new boost::asio::thread_pool(blocking_threads);
+    return *pool;
 }
 
 }  // namespace runtime

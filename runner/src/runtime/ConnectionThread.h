@@ -10,4 +10,10 @@ namespace runtime {
 
 boost::asio::thread_pool& connection_thread();
 
+// Stops the connection thread and the blocking pool and waits for their threads, leaving what is still
+// queued on them undestroyed. Called once the runtime's pool is joined, before it goes: a handler queued on
+// one pool holds objects bound to another (a channel of the runtime's pool, the outbox's doorbell), and
+// destroyed after that pool's services it would reach freed memory. The process ends with them.
+void side_pools_stop();
+
 }  // namespace runtime

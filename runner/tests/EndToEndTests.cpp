@@ -811,7 +811,8 @@ TEST_F(Flooding, StoppedWhileHeld) {
     const auto status = runner->ended(runner_test::kPatience);
     ASSERT_TRUE(status) << "the runner kept running";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << "ended with wait status " << *status << "\n" << runner_test::read_file(log_file());
+        << "ended with wait status " << *status << "\n"
+        << runner_test::read_file(log_file());
     EXPECT_TRUE(tmux_has(id));
 
     runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"kill-server"});

@@ -76,19 +76,21 @@ errors::Result<std::string> pane_of(const Sessions::State& state, const std::str
 
 // One tmux command, which the server carries out whole whatever becomes of the runner: the file into a
 // buffer of the session's own, then, only while the pane's program is alive (the server is asked in the same
-// command, as pasting into a dead pane brings the whole server down), pasted (in paste brackets, as the agent
-// asked for them) and deleted, a moment for the agent to take the paste in, Enter, and the mark that the
-// agent has its words. Whether the agent got them.
+// command, as pasting into a dead pane brings the whole server down), the mark that the agent has its words,
+// the paste (in paste brackets, as the agent asked for them) and the buffer's end, a moment for the agent to
+// take the paste in, and Enter. The mark comes with the paste, in the same step of the server's: a runner
+// started while this one's command waits out its moment reads it, and never hands the words a second time.
+// Whether the agent got them.
 errors::Result<bool> paste(const Sessions::State& state, const std::string& name, const wire::Uuid& id,
                            const fs::path& file) {
     const auto pane = pane_of(state, name);
     if (!pane) return pane.error();
     const std::string buffer = "tarvo-prompt-" + id.text();
-    tmux::Command pasting("paste-buffer");
-    pasting.args({"-p", "-d", "-b", buffer, "-t", *pane});
+    tmux::Command pasting("set-option");
+    pasting.args({"-t", name, kPromptedOption, "1"});
+    pasting.then("paste-buffer").args({"-p", "-d", "-b", buffer, "-t", *pane});
     pasting.then("run-shell").args({"-d", "0.2"});
     pasting.then("send-keys").args({"-t", *pane, "Enter"});
-    pasting.then("set-option").args({"-t", name, kPromptedOption, "1"});
     tmux::Command dropping("delete-buffer");
     dropping.args({"-b", buffer}).then("display-message").args({"-p", "ended"});
     auto pasted = pasting.line();

@@ -368,7 +368,7 @@ errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const st
 // Where that file is; none without a configuration folder.
 std::optional<std::filesystem::path> prompt_path(const wire::Uuid& id);
 void remove_prompt_file(const wire::Uuid& id);
-// The session option set once the agent has been handed its prompt, in the same tmux command.
+// The session option set as the agent is handed its prompt, in the same step of the tmux server's as the paste.
 inline constexpr std::string_view kPromptedOption = "@tarvo_prompted";
 
 // A test runner's seam: given a step's name (TARVO_TEST_STOP_AT, read only by a runner started with

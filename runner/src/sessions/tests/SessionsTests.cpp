@@ -654,6 +654,27 @@ TEST_F(RealTmux, AnAgentEndedAtTheHandOverLeavesTheServerUp) {
     }
 }
 
+// The mark that the agent has its words is set with the paste, not once the moment before Enter has passed:
+// a runner started while a killed one's hand-over waits out that moment in the server finds the mark, and
+// does not hand the words over a second time.
+TEST_F(RealTmux, TheWordsAreMarkedHandedAsTheyArePasted) {
+    const std::string words = "Write the note";
+    // The paste and its brackets, taken as they come, before any Enter.
+    const auto pasted = std::to_string(words.size() + 12);
+    stand_in("codex", "printf '\\033[?2004h'; echo '\u203a '; stty -icanon -echo min 1; head -c " + pasted +
+                          " > \"$HOME/pasted.part\"; mv \"$HOME/pasted.part\" \"$HOME/pasted\"; " + kStayUntilEnded);
+    auto& sessions = make();
+    auto req = request("codex", words);
+    ASSERT_TRUE(sessions.open(req));
+    ASSERT_TRUE(eventually("the paste", [&] { return fs::exists(home / "pasted"); })) << pane_text(req.id);
+    const auto mark =
+        server->run(tmux::Command("show-options").args({"-v", "-t", tmux::session_name(req.id), sessions::kPromptedOption}));
+    ASSERT_TRUE(mark) << mark.error().chain();
+    EXPECT_EQ(text::trim(*mark), "1");
+    EXPECT_EQ(read_file(home / "pasted"), "\x1b[200~" + words + "\x1b[201~");
+    sessions.kill(req.id);
+}
+
 // Nothing is typed into a screen that does not show the agent ready for its words: while a question of the
 // agent's own shows, the session's activity says what it waits for. Answered in the terminal, the agent shows
 // its input prompt and gets its words; left alone, the open fails with its reason and the question never

@@ -170,6 +170,7 @@ std::optional<wire::SessionEvent> EventStream::resolve_event(std::optional<std::
     if (!m_open_prompt) return std::nullopt;
     wire::event::PromptResolved resolved;
     resolved.promptId = std::move(*m_open_prompt);
+    m_resolved_call = m_open_event ? m_open_event->callId : std::nullopt;
     m_open_prompt.reset();
     m_open_event.reset();
     resolved.id = resolved.promptId + ":resolved";
@@ -179,6 +180,11 @@ std::optional<wire::SessionEvent> EventStream::resolve_event(std::optional<std::
     resolved.agent = m_agent;
     resolved.key = std::move(key);
     return wire::SessionEvent(std::move(resolved));
+}
+
+bool EventStream::asked_about(const std::optional<std::string>& call_id) const {
+    if (!call_id) return false;
+    return (m_open_event && m_open_event->callId == call_id) || m_resolved_call == call_id;
 }
 
 std::vector<wire::SessionEvent> EventStream::resolve(std::optional<std::string> key) {

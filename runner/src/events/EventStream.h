@@ -67,6 +67,8 @@ public:
     const std::optional<std::string>& open_prompt_id() const { return m_open_prompt; }
     // The open prompt as it was opened; none when no prompt is open.
     const std::optional<wire::event::Prompt>& open_prompt_event() const { return m_open_event; }
+    // Whether the tool call was asked about already: its prompt is open, or was the last one resolved.
+    bool asked_about(const std::optional<std::string>& call_id) const;
     const std::optional<std::filesystem::path>& path() const { return m_path; }
     std::size_t stored() const { return m_events.size(); }
     // The cursor sent with each batch: the newest number and how far the transcript was read.
@@ -98,6 +100,8 @@ private:
     std::string m_epoch;
     std::deque<wire::SessionEvent> m_events;
     std::uint64_t m_next_seq = 1;
+    // The call of the prompt resolved last, if it named one.
+    std::optional<std::string> m_resolved_call;
     std::optional<std::string> m_open_prompt;
     std::optional<wire::event::Prompt> m_open_event;
     std::uint64_t m_prompt_count = 0;

@@ -56,10 +56,10 @@ void apply(const Sessions& sessions, const wire::Uuid& id, events::EventStream& 
                            add(stream.push({std::move(turn)}));
                        },
                        [&](hooks::native::Prompt& shown) {
-                           // The call's prompt is open already: taken back from the screen by a runner
-                           // that came back before the agent's own notification reached it.
-                           const auto& open = stream.open_prompt_event();
-                           if (open && open->callId && open->callId == stream.last_call_id) return;
+                           // The call was asked about already: its prompt taken back from the screen
+                           // by a runner that came back before the agent's own notification reached it,
+                           // and maybe answered since.
+                           if (stream.asked_about(stream.last_call_id)) return;
                            wire::event::Prompt prompt;
                            prompt.session = id.text();
                            prompt.agent = agent;

@@ -1210,6 +1210,10 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
 
     EXPECT_TRUE(run_async(registry->send_input(req.id, Wire::SessionInputKey{prompt.id, "1"})));
     EXPECT_TRUE(wait_pane(req.id, "answered:1")) << pane_text(req.id);
+    // Nor once it was answered: the call has its answer.
+    run_async(registry->push_hook_events(
+        req.id, {hooks::native::Running{std::string("toolu_commit")}, hooks::native::Prompt{prompt.text}}));
+    EXPECT_FALSE(open_prompt());
 }
 
 INSTANTIATE_TEST_SUITE_P(Restart, PromptNeverKept,

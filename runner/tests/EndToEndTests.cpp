@@ -773,7 +773,9 @@ protected:
 
     // The session's id, once its output has piled up.
     std::string open_flooding_session() {
-        stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nIFS= read -r go\nexec yes flood");
+        // It floods once the test says so, after the factory stalls: by a file, not by typing into its
+        // terminal, which is not what these tests are about.
+        stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nuntil [ -e \"$HOME/go\" ]; do sleep 0.05; done\nexec yes flood");
         const std::string id = "6b1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
         EXPECT_TRUE(socket->sendText(json::serialize(json::object{
             {"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 80}, {"rows", 24}})));
@@ -781,8 +783,7 @@ protected:
             expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
                 .empty());
         EXPECT_TRUE(socket->stall());
-        EXPECT_TRUE(socket->sendText(json::serialize(json::object{
-            {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+        write_file(home / "go", "");
         // Half of a pipe's 64 KiB that the runner holds off reading while the factory is slow: the pipe fills
         // up behind it, the client's writes wait, and the server keeps what the agent goes on writing.
         constexpr int piled_up = 32 * 1024;
@@ -796,7 +797,10 @@ protected:
             << "\nthe processes on the tmux socket:" << processes_on(tmux_socket()) << "\nits panes:\n"
             << runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(),
                                     {"list-panes", "-a", "-F", "#{session_name} pid #{pane_pid} runs #{pane_current_command}"})
-            << "\nthe runner's log:\n" << runner_test::read_file(log_file());
+            << "\nits screen:\n"
+            << runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"capture-pane", "-p", "-t", "tarvo-" + id})
+            << "\nthe runner's log:\n"
+            << runner_test::read_file(log_file());
         return id;
     }
 };

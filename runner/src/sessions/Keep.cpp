@@ -122,6 +122,9 @@ Look catch_up(const Sessions& sessions, const wire::Uuid& id) {
     const auto found = streams.streams.find(id);
     if (found == streams.streams.end() || found->second.open_prompt_id()) return Look::over;
     auto& stream = found->second;
+    // The call the agent's own notification of this prompt will be about, should it still reach this runner:
+    // the hook that named the call went to the runner before.
+    stream.last_call_id = call->callId;
     auto opened = stream.open_prompt(std::move(prompt), call->callId);
     spdlog::info("session {}: waits again on prompt {}, taken back from its screen", id.text(), *stream.open_prompt_id());
     if (stream.subscribers > 0) sessions.send_events(id, stream, std::move(opened), false, std::nullopt);

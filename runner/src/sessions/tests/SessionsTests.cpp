@@ -1185,7 +1185,10 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     EXPECT_EQ(prompt.callId, "toolu_commit");
     ASSERT_FALSE(prompt.options.empty());
     EXPECT_EQ(prompt.options.front().choice, wire::PromptChoice::yes);
-    // The agent's own notification of the same call, reaching the runner late, asks nothing twice.
+    // The agent's own notification of the same call, reaching the runner late, asks nothing twice, whether
+    // or not the hook naming the call reached this runner too.
+    run_async(registry->push_hook_events(req.id, {hooks::native::Prompt{prompt.text}}));
+    EXPECT_EQ(open_prompt()->id, "prompt-1:toolu_commit");
     run_async(registry->push_hook_events(
         req.id, {hooks::native::Running{std::string("toolu_commit")}, hooks::native::Prompt{prompt.text}}));
     EXPECT_EQ(open_prompt()->id, "prompt-1:toolu_commit");
@@ -1211,8 +1214,7 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     EXPECT_TRUE(run_async(registry->send_input(req.id, Wire::SessionInputKey{prompt.id, "1"})));
     EXPECT_TRUE(wait_pane(req.id, "answered:1")) << pane_text(req.id);
     // Nor once it was answered: the call has its answer.
-    run_async(registry->push_hook_events(
-        req.id, {hooks::native::Running{std::string("toolu_commit")}, hooks::native::Prompt{prompt.text}}));
+    run_async(registry->push_hook_events(req.id, {hooks::native::Prompt{prompt.text}}));
     EXPECT_FALSE(open_prompt());
 }
 

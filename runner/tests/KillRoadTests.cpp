@@ -9,6 +9,7 @@
 #include "RunnerProgram.h"
 #include "Support.h"
 #include "base/ProcFiles.h"
+#include "base/Text.h"
 #include "testing/FakeFactory.h"
 #include "testing/FakeOrganisation.h"
 #include "testing/SampleRepository.h"
@@ -75,6 +76,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_tasks.count(id) ? std::optional(m_tasks.at(id)) : std::nullopt;
     }
+    // What the fake told the person, oldest first: why an answer reached no one, for one.
+    std::vector<std::string> toasts() const {
+        std::lock_guard lock(m_mutex);
+        return m_toasts;
+    }
 
 private:
     asio::awaitable<void> read() {
@@ -89,6 +95,7 @@ private:
             if (const auto* tasks = message.as_object().if_contains("tasks"); tasks && tasks->is_array())
                 for (const auto& one : tasks->as_array()) keep(one);
             if (message.at("type") == "task.updated") keep(message.at("task"));
+            if (message.at("type") == "toast") m_toasts.push_back(json::serialize(message.at("text")));
         }
     }
     void keep(const json::value& task) { m_tasks[std::string(task.at("id").as_string())] = task.as_object(); }
@@ -97,6 +104,7 @@ private:
     beast::websocket::stream<beast::tcp_stream> m_socket;
     mutable std::mutex m_mutex;
     std::map<std::string, json::object> m_tasks;
+    std::vector<std::string> m_toasts;
     std::thread m_thread;
 };
 
@@ -204,11 +212,12 @@ protected:
     }
 };
 
-// The task's state, what it waits for and its last events, for a failure message.
+// The task's state, what it waits for and asks and its last events, for a failure message.
 std::string story(const std::optional<json::object>& task) {
     if (!task) return "the app has no such task";
     std::string out = json::serialize(task->at("state"));
     if (const auto* waiting = task->if_contains("waiting")) out += ", waiting: " + json::serialize(*waiting);
+    if (const auto* question = task->if_contains("question")) out += ", asking: " + json::serialize(*question);
     if (const auto* events = task->if_contains("events"); events && events->is_array())
         for (const auto& event : events->as_array()) out += " [" + json::serialize(event.at("text")) + "]";
     return out;
@@ -275,7 +284,7 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
     if (killer.joinable()) killer.join();
     ASSERT_TRUE(seen) << "the instant's sign never came\n"
                       << runner_test::read_file(log());
-    ASSERT_TRUE(over) << story(app.task(id)) << "\n"
+    ASSERT_TRUE(over) << story(app.task(id)) << "\nthe app was told: " << text::join(app.toasts(), "; ") << "\n"
                       << runner_test::read_file(log());
     const auto task = *app.task(id);
     if (task.at("state") == "merged") {

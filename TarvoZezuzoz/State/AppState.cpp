@@ -9,7 +9,6 @@
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
@@ -107,7 +106,6 @@ AppState::AppState(Services services, QObject* parent)
       m_palette(std::make_unique<CommandPalette>(*this)),
       m_inbox(std::make_unique<InboxState>(*this))
 {
-    buildSampleTasks();
     m_composer = std::make_unique<Composer>(*this, services.appDefaults);
     m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
     m_sheets = std::make_unique<Sheets>(*this, m_appDefaults);
@@ -303,15 +301,16 @@ std::string AppState::factoryKey() const
 
 const std::vector<ZezuzozTask>& AppState::tasks() const
 {
-    return isLive() ? m_client->zezuzozTasks() : m_mockTasks;
+    return isLive() ? m_client->zezuzozTasks() : m_demo->records().tasks;
 }
 
 void AppState::setTasks(std::vector<ZezuzozTask> tasks)
 {
     if (isLive())
         return;
-    const ListChanges changes = listChanges(m_mockTasks, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
-    m_mockTasks = std::move(tasks);
+    std::vector<ZezuzozTask>& sample = m_demo->records().tasks;
+    const ListChanges changes = listChanges(sample, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
+    sample = std::move(tasks);
     tellSampleTasks(changes);
 }
 
@@ -340,8 +339,9 @@ void AppState::followTaskPlaces(const ListChanges& changes)
 
 bool AppState::changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    const auto found = std::ranges::find(m_mockTasks, id, &ZezuzozTask::id);
-    if (found == m_mockTasks.end())
+    std::vector<ZezuzozTask>& sample = m_demo->records().tasks;
+    const auto found = std::ranges::find(sample, id, &ZezuzozTask::id);
+    if (found == sample.end())
         return false;
     change(*found);
     tellSampleTasks(ListChanges::updatedOne(id));
@@ -384,11 +384,6 @@ const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view
         qCWarning(appStateLog).noquote() << QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size()))
                                          << "ignored: no task has the id" << QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
     return found;
-}
-
-void AppState::buildSampleTasks()
-{
-    m_mockTasks = DemoTaskList::build(m_appDefaults.string("diagramsource"));
 }
 
 // Actions under way -------------------------------------------------------------------------------
@@ -582,5 +577,5 @@ RiskPolicy AppState::policy() const
 {
     if (isLive())
         return m_client->riskPolicy().value_or(RiskPolicy{});
-    return operations().samplePolicy();
+    return m_demo->records().policy;
 }

@@ -284,7 +284,6 @@ private:
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
-    void buildSampleTasks();
     // Counts a write of the sample tasks and tells it.
     void tellSampleTasks(const ListChanges& changes);
 
@@ -314,7 +313,6 @@ private:
     std::unique_ptr<GoalList> m_goals;
     std::unique_ptr<DemoOrganisation> m_demo;
 
-    std::vector<ZezuzozTask> m_mockTasks;
     ChangeStream m_changes{m_liveData};
     // Whether the task list last told was the client's.
     bool m_toldLiveTasks = false;

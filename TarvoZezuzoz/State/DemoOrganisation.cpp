@@ -1,5 +1,5 @@
-// The sample organisation's local data: the scripted demo's switches, the local intake and queue,
-// changes to sample tasks, the records demo actions add and task-page folds.
+// The sample organisation's local data: its records, the scripted demo's switches, the local intake
+// and queue, changes to sample tasks, the records demo actions add and task-page folds.
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
+#include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Told.h>
@@ -47,6 +48,8 @@ std::string worktreeLog(const std::string& id)
 DemoOrganisation::DemoOrganisation(AppState& state, LiveData& liveData)
     : m_state(state),
       m_liveData(liveData),
+      m_records{.tasks = DemoTaskList::build(state.appDefaults().string("diagramsource")),
+          .acceptances = ZezuzozData::seedAcceptances()},
       m_mockIntake(ZezuzozData::seedIntake()),
       m_queue(ZezuzozData::seedQueue()),
       m_machines(ZezuzozData::seedMachines())

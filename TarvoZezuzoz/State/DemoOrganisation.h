@@ -1,14 +1,17 @@
 #pragma once
 
-// The sample organisation's own records and roads, kept while no factory is signed in: its intake
-// and recurring runs, the local queue and machines model with its dispatcher, the scripted sessions,
-// the records demo actions add and the task page's folds. Members that have a signed-in road read the
-// client through the app state and act exactly as the factory would have them act.
+// The sample organisation's own records and roads, kept while no factory is signed in: its tasks,
+// risk policy and check logs, its intake and recurring runs, the local queue and machines model with
+// its dispatcher, the scripted sessions and the records demo actions add. Members that have a
+// signed-in road read the client through the app state and act exactly as the factory would have
+// them act.
 
+#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
@@ -37,6 +40,20 @@ class DemoOrganisation final : public QObject {
 public:
     // `liveData` holds the goals the sample organisation shows, which the scripted demo may empty.
     DemoOrganisation(AppState& state, LiveData& liveData);
+
+    // What the sample organisation holds in place of the factory's records. The family that shows a
+    // record writes it and tells the change: the tasks `AppState::tasksChanged`, the policy and the
+    // acceptances `TaskOperations::riskChanged`, the check logs `TaskOperations::checkLogsChanged`.
+    struct Records {
+        std::vector<ZezuzozTask> tasks;
+        RiskPolicy policy;
+        // Accepted risk by goal id.
+        std::map<std::string, RiskAcceptance> acceptances;
+        // By the request's id.
+        std::map<std::string, CheckLogLoad> checkLogs;
+    };
+    const Records& records() const { return m_records; }
+    Records& records() { return m_records; }
 
     // The scripted demo's switches ----------------------------------------------------------------------
     bool isEmpty() const { return m_empty; }
@@ -185,6 +202,7 @@ private:
 
     AppState& m_state;
     LiveData& m_liveData;
+    Records m_records;
     bool m_noGoals = false;
     bool m_empty = false;
     bool m_inboxTeamOnly = false;

@@ -1,10 +1,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
-
 TaskOperations::TaskOperations(AppState& state)
-    : m_state(state),
-      m_mockAcceptances(ZezuzozData::seedAcceptances())
+    : m_state(state)
 {
     followSteerAnswers();
 }

@@ -105,8 +105,6 @@ public:
     // Sent to the factory while signed in, which holds it once it sends it back; else kept as the
     // demo policy.
     void setPolicy(RiskPolicy policy);
-    // The demo policy, in force while no factory is signed in.
-    const RiskPolicy& samplePolicy() const { return m_mockPolicy; }
     // The policy as the risk policy editor shows it: signed in, this person's change while the
     // factory does not hold it, else the policy in force.
     RiskPolicy editedPolicy() const;
@@ -298,8 +296,6 @@ private:
     void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
 
     AppState& m_state;
-    RiskPolicy m_mockPolicy;
-    std::map<std::string, RiskAcceptance> m_mockAcceptances;
     std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;
     // The answers of the pass under way, by task; none outside a pass.
@@ -311,7 +307,6 @@ private:
     std::map<std::string, UnansweredSteer> m_unansweredSteers;
     // The last review handed to the socket per task, until the socket reports it lost.
     std::map<std::string, UnsentReview> m_unsentReviews;
-    std::map<std::string, CheckLogLoad> m_mockCheckLogs;
     PendingTaskEdits m_pendingEdits;
     // The client whose task updates and refusals settle the pending edits.
     QPointer<ZezuzozClient> m_pendingEditsClient;

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
@@ -35,16 +36,17 @@ void TaskOperations::loadCheckLog(const CheckLogRequest& request)
 
 CheckLogLoad TaskOperations::checkLog(const CheckLogRequest& request) const
 {
-    const auto& logs = m_state.isLive() ? m_state.client()->review().checkLogs() : m_mockCheckLogs;
+    const auto& logs = m_state.isLive() ? m_state.client()->review().checkLogs() : m_state.demo().records().checkLogs;
     const auto found = logs.find(request.id());
     return found == logs.end() ? CheckLogLoad(CheckLogLoading{}) : found->second;
 }
 
 void TaskOperations::setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log)
 {
+    std::map<std::string, CheckLogLoad>& logs = m_state.demo().records().checkLogs;
     if (log)
-        m_mockCheckLogs.insert_or_assign(key, std::move(*log));
-    else if (m_mockCheckLogs.erase(key) == 0)
+        logs.insert_or_assign(key, std::move(*log));
+    else if (logs.erase(key) == 0)
         return;
     emit checkLogsChanged();
 }

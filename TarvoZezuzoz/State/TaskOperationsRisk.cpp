@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -53,8 +54,10 @@ bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::opti
 std::optional<RiskAssessment> TaskOperations::risk(const ZezuzozTask& task) const
 {
     static const RiskPolicy noPolicy;
-    if (!m_state.isLive())
-        return m_mockPolicy.assess(task, entry(m_mockAcceptances, task.goalID));
+    if (!m_state.isLive()) {
+        const DemoOrganisation::Records& sample = m_state.demo().records();
+        return sample.policy.assess(task, entry(sample.acceptances, task.goalID));
+    }
     const auto& policy = m_state.client()->riskPolicy();
     const auto acceptance = m_state.client()->goal(task.goalID) ? entry(m_state.client()->riskAcceptances(), task.goalID) : std::nullopt;
     return (policy ? *policy : noPolicy).assess(task, acceptance);
@@ -97,7 +100,7 @@ void TaskOperations::setPolicy(RiskPolicy policy)
     if (m_state.isLive())
         m_state.client()->sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
     else
-        assignTelling(*this, m_mockPolicy, std::move(policy), &TaskOperations::riskChanged);
+        assignTelling(*this, m_state.demo().records().policy, std::move(policy), &TaskOperations::riskChanged);
     sweepForAutoMerge();
 }
 
@@ -111,7 +114,7 @@ RiskPolicy TaskOperations::editedPolicy() const
 std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
 {
     if (!m_state.isLive())
-        return m_mockAcceptances;
+        return m_state.demo().records().acceptances;
     std::map<std::string, RiskAcceptance> known;
     for (const auto& [goalId, acceptance] : m_state.client()->riskAcceptances())
         if (m_state.client()->goal(goalId))
@@ -122,7 +125,7 @@ std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
 void TaskOperations::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
 {
     if (!m_state.isLive()) {
-        assignTelling(*this, m_mockAcceptances, std::move(acceptances), &TaskOperations::riskChanged);
+        assignTelling(*this, m_state.demo().records().acceptances, std::move(acceptances), &TaskOperations::riskChanged);
         return sweepForAutoMerge();
     }
     const auto was = this->acceptances();

@@ -1,5 +1,5 @@
 // The sample organisation's local data: its records, the scripted demo's switches, the local intake
-// and queue, changes to sample tasks, the records demo actions add and task-page folds.
+// and queue, changes to sample tasks and the records demo actions add.
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
@@ -20,21 +20,6 @@ namespace {
 constexpr double startedProgress = 0.04;
 // Above this a queued task has work to resume from.
 constexpr double resumableProgress = 0.05;
-
-std::string foldKey(std::string_view taskId, TaskPageSection section)
-{
-    std::string key(taskId);
-    key += '#';
-    key += rawValue(section);
-    return key;
-}
-
-std::string foldedKey(std::string_view taskId, TaskPageSection section)
-{
-    std::string key = foldKey(taskId, section);
-    key += '!';
-    return key;
-}
 
 std::string worktreeLog(const std::string& id)
 {
@@ -162,22 +147,4 @@ void DemoOrganisation::setPostedComments(std::map<std::string, std::vector<Comme
 void DemoOrganisation::setDismissedMentions(std::set<std::string> ids)
 {
     assignTelling(*this, m_dismissedMentions, std::move(ids), &DemoOrganisation::changed);
-}
-
-// A person's explicit choice wins over the section's default; at most one choice per section.
-bool DemoOrganisation::isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const
-{
-    if (m_sectionFolds.contains(foldKey(taskId, section)))
-        return false;
-    return byDefault || m_sectionFolds.contains(foldedKey(taskId, section));
-}
-
-void DemoOrganisation::setFolded(std::string_view taskId, TaskPageSection section, bool folded)
-{
-    const std::string open = foldKey(taskId, section);
-    const std::string closed = foldedKey(taskId, section);
-    m_sectionFolds.erase(folded ? open : closed);
-    emit foldsChanged();
-    m_sectionFolds.insert(folded ? closed : open);
-    emit foldsChanged();
 }

@@ -14,7 +14,6 @@
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
-#include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Wire/Goals.h>
@@ -172,7 +171,7 @@ public:
     // The machine and slot that run the task's (non-review) session in the machines model.
     SessionScript::Placement sessionPlacement(std::string_view taskID) const;
 
-    // Demo records and task-page folds ------------------------------------------------------------------
+    // Demo records ----------------------------------------------------------------------------------------
     // Change requests and comments recorded by demo steering and commenting, oldest first.
     const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
     void setSteering(std::map<std::string, std::vector<ChangeRequest>> steering);
@@ -184,15 +183,11 @@ public:
     void setPostedComments(std::map<std::string, std::vector<Comment>> comments);
     const std::set<std::string>& dismissedMentions() const { return m_dismissedMentions; }
     void setDismissedMentions(std::set<std::string> ids);
-    const std::set<std::string>& sectionFolds() const { return m_sectionFolds; }
-    bool isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const;
-    void setFolded(std::string_view taskId, TaskPageSection section, bool folded);
 
 signals:
     void changed();
     void machinesChanged();
     void sessionsChanged();
-    void foldsChanged();
 
 private:
     void appendSessionLine(const std::string& taskID, TermLine line);
@@ -216,5 +211,4 @@ private:
     std::map<std::string, std::vector<ChangeRequest>> m_steering;
     std::map<std::string, std::vector<Comment>> m_postedComments;
     std::set<std::string> m_dismissedMentions;
-    std::set<std::string> m_sectionFolds;
 };

@@ -5,6 +5,25 @@
 
 #include <utility>
 
+namespace {
+
+std::string foldKey(std::string_view taskId, TaskPageSection section)
+{
+    std::string key(taskId);
+    key += '#';
+    key += rawValue(section);
+    return key;
+}
+
+std::string foldedKey(std::string_view taskId, TaskPageSection section)
+{
+    std::string key = foldKey(taskId, section);
+    key += '!';
+    return key;
+}
+
+} // namespace
+
 Navigation::Navigation(AppState& state)
     : m_state(state),
       m_destination(Destination::goal(std::string(AppState::startGoal))),
@@ -82,4 +101,22 @@ void Navigation::setNavList(std::vector<std::string> ids)
 void Navigation::setPageRestored(bool restored)
 {
     assignTelling(*this, m_pageRestored, restored, &Navigation::changed);
+}
+
+// A person's explicit choice wins over the section's default; at most one choice per section.
+bool Navigation::isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const
+{
+    if (m_sectionFolds.contains(foldKey(taskId, section)))
+        return false;
+    return byDefault || m_sectionFolds.contains(foldedKey(taskId, section));
+}
+
+void Navigation::setFolded(std::string_view taskId, TaskPageSection section, bool folded)
+{
+    const std::string open = foldKey(taskId, section);
+    const std::string closed = foldedKey(taskId, section);
+    m_sectionFolds.erase(folded ? open : closed);
+    emit foldsChanged();
+    m_sectionFolds.insert(folded ? closed : open);
+    emit foldsChanged();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // Where the person is: the page in front, the task open in full or in the side panel, the task
-// the keyboard cursor is on and the list it moves through, and a live session open in full. Views
-// follow `changed`; moving to another page goes through `AppState::setDestination`, which also
-// closes what a new page closes.
+// the keyboard cursor is on and the list it moves through, a live session open in full, and the
+// task page's folded sections. Views follow `changed`, the task page `foldsChanged` too; moving to
+// another page goes through `AppState::setDestination`, which also closes what a new page closes.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/State/LiveSessionShown.h>
 
 #include <QObject>
@@ -14,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AppState;
@@ -56,9 +59,15 @@ public:
     std::function<void(const std::string&)> navPrimary;
     bool pageRestored() const { return m_pageRestored; }
     void setPageRestored(bool restored);
+    // The task page's folds, for this run, signed in or not: each a task's section the person opened
+    // or folded.
+    const std::set<std::string>& sectionFolds() const { return m_sectionFolds; }
+    bool isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const;
+    void setFolded(std::string_view taskId, TaskPageSection section, bool folded);
 
 signals:
     void changed();
+    void foldsChanged();
 
 private:
     AppState& m_state;
@@ -72,4 +81,5 @@ private:
     bool m_showInspector = false;
     std::string m_selectedTask;
     TaskOpening m_taskOpening = TaskOpening::fullView;
+    std::set<std::string> m_sectionFolds;
 };

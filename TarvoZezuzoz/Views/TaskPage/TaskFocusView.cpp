@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -114,8 +115,8 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskFocusView::scheduleRefresh);
-    for (auto signal : {&DemoOrganisation::foldsChanged, &DemoOrganisation::machinesChanged,
-                        &DemoOrganisation::sessionsChanged, &DemoOrganisation::changed})
+    connect(&m_state.navigation(), &Navigation::foldsChanged, this, &TaskFocusView::scheduleRefresh);
+    for (auto signal : {&DemoOrganisation::machinesChanged, &DemoOrganisation::sessionsChanged, &DemoOrganisation::changed})
         connect(&m_state.demo(), signal, this, &TaskFocusView::scheduleRefresh);
     // The task's changes and its worker's machine come from the client of the moment.
     for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::machinesChanged,
@@ -568,7 +569,7 @@ void TaskFocusView::stayAtBottomWhileFilling()
 
 void TaskFocusView::jump(TaskPageSection section)
 {
-    m_state.demo().setFolded(m_taskID, section, false);
+    m_state.navigation().setFolded(m_taskID, section, false);
     const QString anchor = QString::fromUtf8(TaskPageLayout::anchor(section).data());
     QTimer::singleShot(jumpScrollDelayMs, this, [this, anchor] {
         refresh();

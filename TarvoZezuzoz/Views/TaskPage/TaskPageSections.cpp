@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
@@ -184,7 +185,7 @@ QWidget* TaskPageMainColumn::anchored(const QString& anchor) const
 
 bool TaskPageMainColumn::folded(TaskPageSection section, const ZezuzozTask& task) const
 {
-    return m_page.state().demo().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section));
+    return m_page.state().navigation().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section));
 }
 
 QWidget* TaskPageMainColumn::banners(const ZezuzozTask&)
@@ -339,7 +340,7 @@ QWidget* TaskPageMainColumn::foldable(TaskPageSection section, const QString& ti
     auto* view = new FoldableSection(title, summary, task && folded(section, *task), content, this);
     const std::string id = task ? task->id : std::string();
     AppState& state = m_page.state();
-    connect(view, &FoldableSection::foldedChanged, &state, [&state, id, section](bool isFolded) { state.demo().setFolded(id, section, isFolded); });
+    connect(view, &FoldableSection::foldedChanged, &state, [&state, id, section](bool isFolded) { state.navigation().setFolded(id, section, isFolded); });
     return view;
 }
 

@@ -229,9 +229,9 @@ class Folds : public Demo, public ::testing::WithParamInterface<FoldCase> {};
 TEST_P(Folds, ThePersonsLastChoiceWins)
 {
     for (const bool choice : GetParam().choices)
-        state().demo().setFolded("ATL-147", TaskPageSection::plan, choice);
-    EXPECT_EQ(state().demo().isFolded("ATL-147", TaskPageSection::plan, GetParam().byDefault), GetParam().folded);
-    EXPECT_FALSE(state().demo().isFolded("ATL-144", TaskPageSection::plan, false)) << "a choice reached another task";
+        state().navigation().setFolded("ATL-147", TaskPageSection::plan, choice);
+    EXPECT_EQ(state().navigation().isFolded("ATL-147", TaskPageSection::plan, GetParam().byDefault), GetParam().folded);
+    EXPECT_FALSE(state().navigation().isFolded("ATL-144", TaskPageSection::plan, false)) << "a choice reached another task";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, Folds,
@@ -243,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, Folds,
 
 TEST_F(Demo, FoldingThenOpeningKeepsOnlyTheOpenChoice)
 {
-    state().demo().setFolded("ATL-147", TaskPageSection::brief, true);
-    state().demo().setFolded("ATL-147", TaskPageSection::brief, false);
-    EXPECT_EQ(state().demo().sectionFolds(), (std::set<std::string>{"ATL-147#brief"}));
+    state().navigation().setFolded("ATL-147", TaskPageSection::brief, true);
+    state().navigation().setFolded("ATL-147", TaskPageSection::brief, false);
+    EXPECT_EQ(state().navigation().sectionFolds(), (std::set<std::string>{"ATL-147#brief"}));
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The task page taking a burst of updates while a person holds something in it: the reply typed in
-// the question block and the sections that did not change stay, in demo mode and from the fake
-// factory; a page opened before signing in follows the client signed in later; and its age of the
-// last change goes on ageing.
+// the question block, a section the person opened and the sections that did not change stay, in
+// demo mode and from the fake factory; a page opened before signing in follows the client signed in
+// later; and its age of the last change goes on ageing.
 
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -74,6 +75,56 @@ TEST_F(TaskPageInPlace, ABurstOfUpdatesKeepsTheTypedReplyAndTheSectionsThatStaye
         for (const QLabel* label : shown.findChildren<QLabel*>(QStringLiteral("taskPage.liveLog")))
             logs.append(label->text());
         EXPECT_EQ(logs, QStringList{QStringLiteral("Running step 5")});
+        closePage();
+    }
+}
+
+// A building task's brief starts folded; the person's open stays through the task's updates and on a
+// new page of the task, signed in as in demo mode.
+TEST_F(TaskPageInPlace, AnOpenedSectionStaysOpenThroughUpdatesAndOnANewPage)
+{
+    struct Source {
+        const char* name;
+        bool live;
+    };
+    for (const Source source : {Source{"demo", false}, Source{"fake factory", true}}) {
+        SCOPED_TRACE(source.name);
+        std::string id;
+        std::function<void(int)> update;
+        if (!source.live) {
+            id = "A-1";
+            const auto inRound = [](int round) {
+                ZezuzozTask task = statetest::sampleTask("A-1", TaskState::building);
+                task.brief = "Let people sign in with a passkey.";
+                task.title = "Passkeys, round " + std::to_string(round);
+                return task;
+            };
+            useTasks({inRound(0)});
+            update = [this, inRound](int round) { useTasks({inRound(round)}); };
+        } else {
+            Wire::ServerToClientSnapshot first = livetest::snapshot();
+            first.tasks[0].state = Wire::TaskState::building;
+            first.tasks[0].brief = "Let people sign in with a passkey.";
+            goLiveWith(first);
+            id = "t1";
+            update = [this, task = first.tasks[0]](int round) mutable {
+                task.title = "Passkeys, round " + std::to_string(round);
+                reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
+            };
+        }
+        open(id);
+        const auto brief = [this] { return qobject_cast<FoldableSection*>(page().mainColumn()->sectionView(TaskPageSection::brief)); };
+        ASSERT_TRUE(brief() && brief()->folded());
+        QTest::mouseClick(brief()->header(), Qt::LeftButton);
+        for (int round = 1; round <= 3; ++round) {
+            update(round);
+            settle();
+        }
+        ASSERT_TRUE(brief());
+        EXPECT_FALSE(brief()->folded()) << "the updates kept the brief open";
+        open(id);
+        ASSERT_TRUE(brief());
+        EXPECT_FALSE(brief()->folded()) << "a new page of the task opens with the brief open";
         closePage();
     }
 }

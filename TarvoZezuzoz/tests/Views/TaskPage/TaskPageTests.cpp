@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
@@ -141,8 +142,8 @@ TEST_F(TaskPageTest, OpeningAFoldIsRememberedForThatTaskOnly)
     ASSERT_TRUE(brief && brief->folded());
     QTest::mouseClick(brief->header(), Qt::LeftButton);
     settle();
-    EXPECT_SOON(!state().demo().isFolded("A-1", S::brief, true)) << "an explicit open beats the default";
-    EXPECT_SOON(state().demo().isFolded("A-2", S::brief, true));
+    EXPECT_SOON(!state().navigation().isFolded("A-1", S::brief, true)) << "an explicit open beats the default";
+    EXPECT_SOON(state().navigation().isFolded("A-2", S::brief, true));
     open("A-1");
     brief = qobject_cast<FoldableSection*>(page().mainColumn()->sectionView(S::brief));
     ASSERT_TRUE(brief);
@@ -161,7 +162,7 @@ TEST_F(TaskPageTest, AJumpOpensTheSectionAndScrollsItToTheTop)
     useTasks({task});
     TaskFocusView& shown = open("A-1", 1600, 500);
     shown.jump(S::plan);
-    EXPECT_TRUE(state().demo().sectionFolds().contains("A-1#plan")) << "a jump leaves its open mark";
+    EXPECT_TRUE(state().navigation().sectionFolds().contains("A-1#plan")) << "a jump leaves its open mark";
     ASSERT_TRUE(livetest::waitUntil([&]() -> bool {
         QWidget* plan = shown.mainColumn() ? shown.mainColumn()->sectionView(S::plan) : nullptr;
         auto* fold = qobject_cast<FoldableSection*>(plan);
@@ -381,7 +382,7 @@ TEST_F(TaskPageTest, TheDemosNoticesSwitchTabsAndJump)
     emit state().script().posted(TaskFocusView::demoTab, QVariant(QStringLiteral("Diff")), {});
     EXPECT_EQ(shown.tab(), TaskPageTab::overview) << "only a known tab word switches";
     emit state().script().posted(TaskFocusView::demoJump, QVariant(QStringLiteral("review")), {});
-    EXPECT_TRUE(state().demo().sectionFolds().contains("A-1#autoReview")) << "the review anchor names the automated review";
+    EXPECT_TRUE(state().navigation().sectionFolds().contains("A-1#autoReview")) << "the review anchor names the automated review";
     emit state().script().posted(TaskFocusView::demoJump, QVariant(QStringLiteral("changes")), {});
     EXPECT_EQ(shown.tab(), TaskPageTab::diff);
     EXPECT_EQ(shown.form(), TaskFocusView::Form::document) << "a compact page keeps the document";

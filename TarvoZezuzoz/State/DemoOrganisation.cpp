@@ -143,8 +143,3 @@ void DemoOrganisation::setPostedComments(std::map<std::string, std::vector<Comme
     m_postedComments = std::move(comments);
     emit changed();
 }
-
-void DemoOrganisation::setDismissedMentions(std::set<std::string> ids)
-{
-    assignTelling(*this, m_dismissedMentions, std::move(ids), &DemoOrganisation::changed);
-}

@@ -181,8 +181,6 @@ public:
     bool requestMockupChange(const std::string& id, const Mockup& mockup, const std::string& text);
     const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
     void setPostedComments(std::map<std::string, std::vector<Comment>> comments);
-    const std::set<std::string>& dismissedMentions() const { return m_dismissedMentions; }
-    void setDismissedMentions(std::set<std::string> ids);
 
 signals:
     void changed();
@@ -210,5 +208,4 @@ private:
     std::map<std::string, std::vector<TermLine>> m_sessionLines;
     std::map<std::string, std::vector<ChangeRequest>> m_steering;
     std::map<std::string, std::vector<Comment>> m_postedComments;
-    std::set<std::string> m_dismissedMentions;
 };

@@ -42,9 +42,9 @@ InboxItems InboxState::allInbox() const
     const std::vector<ZezuzozTask>& list = m_state.tasks();
     TaskCache& cache = m_state.syncedTaskCache();
     if (m_state.isLive())
-        return cache.inbox(list, m_state.me(), m_state.demo().dismissedMentions());
-    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.me(), m_state.demo().dismissedMentions(),
-                           {m_state.demo().isEmpty(), m_state.demo().inboxTeamOnly()});
+        return cache.inbox(list, m_state.me(), m_dismissedMentions);
+    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.me(), m_dismissedMentions,
+        {m_state.demo().isEmpty(), m_state.demo().inboxTeamOnly()});
 }
 
 bool InboxState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
@@ -216,7 +216,7 @@ InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 WaitingOnMeScope InboxState::waitingOnMeScope() const
 {
     const bool everyGoal = m_state.preferences().goalScope() == Preferences::GoalScope::all;
-    return WaitingOnMeScope{m_state.me(), m_state.demo().dismissedMentions(), everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+    return WaitingOnMeScope{m_state.me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
 void InboxState::noteWaitingOnMeChanges(const ListChanges& changes)
@@ -264,6 +264,7 @@ void InboxState::followWaitingOnMe()
         connect(&m_state, signal, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
+    connect(this, &InboxState::dismissedChanged, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);

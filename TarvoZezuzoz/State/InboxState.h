@@ -39,6 +39,9 @@ public:
     // The inbox's one-click action (InboxStateActions.cpp): a mention is dismissed and its task
     // opened, a plan approved, failed checks run again, a question or a review opened.
     void performInboxAction(const InboxItem& item);
+    // The mentions the person dismissed, by item id, for this run, signed in or not.
+    const std::set<std::string>& dismissedMentions() const { return m_dismissedMentions; }
+    void setDismissedMentions(std::set<std::string> ids);
     // Tasks with a raised hand, under the goal scope; a hand raised to the person always shows.
     std::vector<ZezuzozTask> handRaises() const;
     std::vector<ZezuzozTask> myHandRaises() const;
@@ -72,6 +75,7 @@ public:
 
 signals:
     void seenChanged();
+    void dismissedChanged();
     // After the inbox or the raised hands waiting on the person changed in number; the changes of
     // one pass of the event loop are told once.
     void waitingOnMeChanged(int inboxItems, int handRaises);
@@ -88,6 +92,7 @@ private:
 
     AppState& m_state;
     std::map<std::string, int> m_seenActivityCount;
+    std::set<std::string> m_dismissedMentions;
     std::vector<QMetaObject::Connection> m_clientConnections;
     bool m_waitingOnMeScheduled = false;
     std::optional<WaitingOnMe> m_lastWaitingOnMe;

@@ -3,16 +3,21 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/Told.h>
+
+void InboxState::setDismissedMentions(std::set<std::string> ids)
+{
+    assignTelling(*this, m_dismissedMentions, std::move(ids), &InboxState::dismissedChanged);
+}
 
 void InboxState::performInboxAction(const InboxItem& item)
 {
     switch (item.kind) {
     case InboxItem::Kind::mention: {
-        std::set<std::string> dismissed = m_state.demo().dismissedMentions();
+        std::set<std::string> dismissed = m_dismissedMentions;
         dismissed.insert(item.id());
-        m_state.demo().setDismissedMentions(std::move(dismissed));
+        setDismissedMentions(std::move(dismissed));
         m_state.openFocus(item.taskID);
         return;
     }

@@ -209,6 +209,7 @@ void InboxView::connectActions()
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxView::scheduleRefresh);
+    connect(&m_state.inbox(), &InboxState::dismissedChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::changed, m_rows, &InboxRows::repaintAll);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& posted, const QVariant& object) {

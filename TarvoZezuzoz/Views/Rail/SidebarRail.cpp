@@ -230,6 +230,7 @@ void SidebarRail::followState()
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.inbox(), &InboxState::dismissedChanged, this, &SidebarRail::scheduleRefresh);
     for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
         connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &SidebarRail::scheduleRefresh);

@@ -90,7 +90,7 @@ TEST_F(Inboxes, LiveMeIsTheSignedInMember)
 TEST_F(Inboxes, DismissingAMentionTakesItOut)
 {
     goLiveWithTwoGoals();
-    state().demo().setDismissedMentions({"mention-c1"});
+    state().inbox().setDismissedMentions({"mention-c1"});
     EXPECT_TRUE(state().inbox().items()->empty());
 }
 
@@ -107,7 +107,7 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
     // Two changes in one pass: the approval of the unfollowed goal now counts, and a mention of
     // another task is dismissed.
     state().preferences().setGoalScope(Preferences::GoalScope::all);
-    state().demo().setDismissedMentions({"mention-c9"});
+    state().inbox().setDismissedMentions({"mention-c9"});
     ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{2, 1}}));
@@ -148,7 +148,7 @@ TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
              task.comments.push_back(Wire::Comment{.id = "c9", .author = "mira", .text = "@tester over to you"});
          })},
         {"every goal shown", [this] { state().preferences().setGoalScope(Preferences::GoalScope::all); }},
-        {"a mention dismissed", [this] { state().demo().setDismissedMentions({"mention-c1"}); }},
+        {"a mention dismissed", [this] { state().inbox().setDismissedMentions({"mention-c1"}); }},
         {"my review given", withTask("t2", "g2", [](Wire::Task& task) { task.reviews = {"tester"}; })},
         {"an unchanged task sent again", withTask("t1", "g1", [](Wire::Task&) {})},
         {"followed goals only", [this] { state().preferences().setGoalScope(Preferences::GoalScope::following); }},
@@ -276,8 +276,8 @@ std::vector<std::string> itemTexts(const std::vector<InboxItem>& items)
 std::vector<InboxItem> demoInboxAfresh(const AppState& state)
 {
     const std::vector<ZezuzozTask>& list = state.tasks();
-    return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.demo().dismissedMentions(),
-                       {state.demo().isEmpty(), state.demo().inboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
+    return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.inbox().dismissedMentions(),
+        {state.demo().isEmpty(), state.demo().inboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
 }
 
 // A task whose review is asked of the sample person.
@@ -383,7 +383,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
                  if (each.id.starts_with("GEN-"))
                      each.state = each.state == TaskState::reviewing ? TaskState::awaitingApproval : TaskState::reviewing;
          })},
-        {"the dismissed mention brought back among many requests", [this] { state().demo().setDismissedMentions({}); }},
+        {"the dismissed mention brought back among many requests", [this] { state().inbox().setDismissedMentions({}); }},
         {"the demo cleared, then a review asked", [this] {
              state().demo().clear(false);
              useTasks({askedOfMe("ATL-151", TaskState::reviewing)});
@@ -451,12 +451,12 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
     };
     const auto dismissedAlso = [this](std::string id) {
         return [this, id = std::move(id)] {
-            std::set<std::string> dismissed = state().demo().dismissedMentions();
+            std::set<std::string> dismissed = state().inbox().dismissedMentions();
             dismissed.insert(id);
-            state().demo().setDismissedMentions(std::move(dismissed));
+            state().inbox().setDismissedMentions(std::move(dismissed));
         };
     };
-    const auto freshly = [this] { return Inbox::live(state().tasks(), state().me(), state().demo().dismissedMentions()); };
+    const auto freshly = [this] { return Inbox::live(state().tasks(), state().me(), state().inbox().dismissedMentions()); };
     const std::vector<std::pair<std::string, std::function<void()>>> steps{
         {"a plan approved by the member elsewhere", updated("t1", [](Wire::Task& task) { task.approvals = {"tester"}; })},
         {"a request's title changed", updated("t2", [](Wire::Task& task) { task.title = "A task, renamed"; })},
@@ -470,7 +470,7 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
         {"a request withdrawn", updated("t5", [](Wire::Task& task) { task.requested.clear(); })},
         {"the member's own task made ready for review", updated("t3", [](Wire::Task& task) { task.state = Wire::TaskState::reviewing; })},
         {"a task with a request removed", removed("t4")},
-        {"the dismissed mentions brought back", [this] { state().demo().setDismissedMentions({}); }},
+        {"the dismissed mentions brought back", [this] { state().inbox().setDismissedMentions({}); }},
         {"the removed task back with its request", updated("t4", [](Wire::Task& task) {
              task = askedOfTester("t4", Wire::TaskState::awaitingApproval);
          })},

@@ -198,10 +198,22 @@ TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
     ASSERT_TRUE(mention);
     clickAction(rowOf(mention->id()));
     EXPECT_EQ(state().navigation().keyboardCursor(), mention->taskID);
-    EXPECT_TRUE(state().demo().dismissedMentions().contains(mention->id()));
+    EXPECT_TRUE(state().inbox().dismissedMentions().contains(mention->id()));
     EXPECT_EQ(state().navigation().focusedTask(), mention->taskID);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowOf(mention->id()), -1) << "the dismissed mention stayed in the inbox";
+}
+
+// Signed in, acting on a mention dismisses it as in demo mode, and the list lets it go.
+TEST_F(InboxViewTest, SignedInAMentionActedOnLeavesTheList)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks[1].comments = {Wire::Comment{.id = "c1", .author = "mira", .text = "@tester can you look?"}};
+    livetest::FakeSocket socket = live(first);
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf("mention-c1") >= 0, 5000);
+    clickAction(rowOf("mention-c1"));
+    EXPECT_TRUE(state().inbox().dismissedMentions().contains("mention-c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowOf("mention-c1"), -1, 5000);
 }
 
 TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
@@ -211,7 +223,7 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
     state().navigation().setKeyboardCursor(first.taskID);
     page().performPrimary();
     if (first.kind == Kind::mention)
-        EXPECT_TRUE(state().demo().dismissedMentions().contains(first.id()));
+        EXPECT_TRUE(state().inbox().dismissedMentions().contains(first.id()));
     else
         EXPECT_EQ(state().navigation().focusedTask(), first.taskID);
     state().navigation().setKeyboardCursor(std::string("NOPE-1"));

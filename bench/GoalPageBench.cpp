@@ -71,7 +71,7 @@ struct PageHarness : bench::DemoState {
     PageHarness()
     {
         state.setTasks(generatedTasks(state.tasks()));
-        state.windowLayout().windowResized(pageSize.width());
+        state.resizeWindow(pageSize.width());
         bench::runUntilIdle();
     }
 };
@@ -101,7 +101,7 @@ struct ShownPage {
     explicit ShownPage(const benchmark::State& state)
         : layout(allGoalLayouts[static_cast<std::size_t>(state.range(0))])
     {
-        app.preferences().setLayout(layout);
+        app.setGoalLayout(layout);
         app.setDestination(Destination::goal(goals[0]));
         router.setPalette(Theme::palette(Scheme::light));
         router.resize(pageSize);

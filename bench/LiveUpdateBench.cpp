@@ -99,8 +99,8 @@ struct LiveApp {
     LiveApp(std::size_t count, GoalLayout shownAs)
         : taskCount(count), layout(shownAs), app(bench::organisation(count)), frames(updateFrames(count))
     {
-        app.state.windowLayout().windowResized(pageSize.width());
-        app.state.preferences().setLayout(layout);
+        app.state.resizeWindow(pageSize.width());
+        app.state.setGoalLayout(layout);
         app.state.setDestination(Destination::goal("goal-" + std::to_string(shownGoal)));
         router.setPalette(Theme::palette(Scheme::light));
         router.resize(pageSize);

@@ -103,7 +103,7 @@ struct App {
     explicit App(bool goalPage)
     {
         state.setClient(&client);
-        state.windowLayout().windowResized(1400);
+        state.resizeWindow(1400);
         ZezuzozAPI::SignInResult signIn;
         signIn.server = boost::urls::url("http://127.0.0.1:9");
         signIn.token = "token";

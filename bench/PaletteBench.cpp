@@ -92,7 +92,7 @@ struct PaletteHarness : bench::DemoState {
     PaletteHarness()
     {
         state.setTasks(generatedTasks());
-        state.windowLayout().windowResized(1400);
+        state.resizeWindow(1400);
         window.setPalette(Theme::palette(Scheme::light));
         window.resize(1400, 900);
         window.show();
@@ -299,7 +299,7 @@ void firstOpenBeforeSearch(benchmark::State& state)
         window.resize(1400, 900);
         window.show();
         bench::runUntilIdle();
-        fresh.state.windowLayout().windowResized(1400);
+        fresh.state.resizeWindow(1400);
         fresh.state.setTasks(generatedTasks());
         // The turn the tasks arrive in, then the shortcut.
         QCoreApplication::processEvents();

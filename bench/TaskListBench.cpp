@@ -77,7 +77,7 @@ struct ListHarness {
 
     ListHarness()
     {
-        state.windowLayout().windowResized(windowSize.width());
+        state.resizeWindow(windowSize.width());
         list = std::make_unique<TaskListView>(state);
         list->setPalette(Theme::palette(Scheme::light));
         list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});

@@ -114,7 +114,7 @@ struct PageHarness {
     PageHarness()
     {
         app.state.appDefaults().setString("tab", "diff");
-        app.state.windowLayout().windowResized(pageSize.width() + app.state.windowLayout().sidebarSpace());
+        app.state.resizeWindow(pageSize.width() + app.state.windowLayout().sidebarSpace());
         TaskFocusView first(app.state, taskID);
         first.show();
         for (int pass = 0; pass < 1000 && first.diffFiles()->size() != changedFiles; ++pass)

@@ -264,7 +264,7 @@ struct AppHarness : LiveHarness {
     AppHarness()
     {
         state.setClient(&client);
-        state.windowLayout().windowResized(1400);
+        state.resizeWindow(1400);
     }
 
     // Shown once signed in, while the snapshot is awaited: a goal page opened before then names a
@@ -277,7 +277,7 @@ struct AppHarness : LiveHarness {
             shown = std::move(list);
         } else if (what == Shown::goalPage || what == Shown::goalBoard) {
             if (what == Shown::goalPage)
-                state.preferences().setLayout(GoalLayout::list);
+                state.setGoalLayout(GoalLayout::list);
             state.setDestination(Destination::goal("goal-0"));
             shown = std::make_unique<DestinationRouter>(state);
         }

@@ -144,7 +144,7 @@ void AppState::applyLaunchKeys()
             preferences().setGoalTaskFilter(*filter);
     if (const auto word = m_appDefaults.string("layout"))
         if (const auto layout = goalLayoutFromRaw(capitalized(*word)))
-            preferences().setLayout(*layout);
+            setGoalLayout(*layout);
     if (m_appDefaults.contains("timelineMerged"))
         preferences().setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
     if (const auto word = m_appDefaults.string("destination"))
@@ -240,7 +240,7 @@ void AppState::installClientCallbacks()
     const QPointer<AppState> self(this);
     m_client->onDocCreated = [self](const std::string& id) {
         if (self)
-            self->notesAndDocs().docCreated(id);
+            self->openCreatedDoc(id);
     };
     m_client->onRefused = [self](const Wire::ClientMessage&) {
         if (self)

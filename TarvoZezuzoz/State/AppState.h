@@ -194,6 +194,13 @@ public:
     void setDestinationKeepingTask(Destination destination);
     // The machines page with one live session open in full.
     void openLiveSession(std::string machine, std::string session);
+    // The window's new width: crossing the wide-window width also closes the task panel, or in a
+    // wide window shows it again where tasks open in the panel and it was left open.
+    void resizeWindow(double width);
+    // The goal page's layout; the full task page closes.
+    void setGoalLayout(GoalLayout layout);
+    // The factory made the doc the person asked for: its page opens in place of the task page.
+    void openCreatedDoc(const std::string& id);
     void openTask(const std::string& id);
     void openFocus(const std::string& id);
     // A second click on the task shown in the open panel closes the panel.

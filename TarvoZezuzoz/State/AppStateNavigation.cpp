@@ -9,6 +9,8 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QTimer>
@@ -39,6 +41,29 @@ void AppState::setDestinationKeepingTask(Destination destination)
     std::optional<std::string> open = navigation().focusedTask();
     setDestination(std::move(destination));
     navigation().setFocusedTask(std::move(open));
+}
+
+// A narrow window closes the task panel and writes nothing, so the wide window's choice survives a
+// trip through a narrow one; widening shows it again where tasks open in the panel and it was left open.
+void AppState::resizeWindow(double width)
+{
+    if (!windowLayout().windowResized(width))
+        return;
+    navigation().setShowInspector(windowLayout().isWide() && navigation().taskOpening() == Navigation::TaskOpening::panel &&
+                                  m_boardDefaults.boolValue(panelOpenKey));
+}
+
+void AppState::setGoalLayout(GoalLayout layout)
+{
+    preferences().setLayout(layout);
+    navigation().setFocusedTask(std::nullopt);
+}
+
+void AppState::openCreatedDoc(const std::string& id)
+{
+    notesAndDocs().setFocusDoc(id);
+    navigation().setFocusedTask(std::nullopt);
+    setDestination(Destination::doc(id));
 }
 
 void AppState::openLiveSession(std::string machine, std::string session)

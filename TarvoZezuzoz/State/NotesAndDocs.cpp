@@ -4,7 +4,6 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/CommandPalette.h>
-#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -118,11 +117,4 @@ void NotesAndDocs::setCreatingDoc(bool creating)
 void NotesAndDocs::setFocusDoc(std::optional<std::string> id)
 {
     assignTelling(*this, m_focusDoc, std::move(id), &NotesAndDocs::docsChanged);
-}
-
-void NotesAndDocs::docCreated(const std::string& id)
-{
-    setFocusDoc(id);
-    m_state.navigation().setFocusedTask(std::nullopt);
-    m_state.setDestination(Destination::doc(id));
 }

@@ -34,8 +34,6 @@ public:
     void setCreatingDoc(bool creating);
     const std::optional<std::string>& focusDoc() const { return m_focusDoc; }
     void setFocusDoc(std::optional<std::string> id);
-    // The factory made the doc the person asked for: its page opens.
-    void docCreated(const std::string& id);
 
 signals:
     void notesChanged();

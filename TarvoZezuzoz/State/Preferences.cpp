@@ -5,7 +5,6 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <cctype>
@@ -33,7 +32,6 @@ Preferences::Preferences(AppState& state) : m_state(state), m_appearanceSetting(
 void Preferences::setLayout(GoalLayout layout)
 {
     assignTelling(*this, m_layout, layout, &Preferences::changed);
-    m_state.navigation().setFocusedTask(std::nullopt);
     m_state.boardDefaults().setString("goalLayout", rawValue(layout));
 }
 

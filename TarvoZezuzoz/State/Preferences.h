@@ -27,7 +27,7 @@ public:
     explicit Preferences(AppState& state);
 
     GoalLayout layout() const { return m_layout; }
-    // Also leaves the full task page.
+    // `AppState::setGoalLayout` also leaves the full task page.
     void setLayout(GoalLayout layout);
     bool timelineShowsMerged() const { return m_timelineShowsMerged; }
     void setTimelineShowsMerged(bool shows);

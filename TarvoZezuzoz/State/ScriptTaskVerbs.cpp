@@ -138,7 +138,7 @@ void layout(AppState& s, const Words& w)
 {
     std::string name = w[1];
     name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
-    s.preferences().setLayout(goalLayoutFromRaw(name).value_or(s.preferences().layout()));
+    s.setGoalLayout(goalLayoutFromRaw(name).value_or(s.preferences().layout()));
 }
 
 void stopLine(AppState& s, const Words& w)

@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <QLoggingCategory>
@@ -27,29 +26,19 @@ WindowLayout::WindowLayout(AppState& state)
 {
 }
 
-void WindowLayout::windowResized(double width)
+// Narrowing writes nothing, so the wide window's choice survives a trip through a narrow one.
+bool WindowLayout::windowResized(double width)
 {
     if (!std::isfinite(width) || width < 0) {
         qCWarning(appStateLog) << "window width refused:" << width;
-        return;
+        return false;
     }
     const bool wasWide = isWide();
     assignTelling(*this, m_windowWidth, width, &WindowLayout::changed);
-    if (isWide() != wasWide)
-        applyWindowClass(isWide());
-}
-
-// Narrowing writes nothing, so the wide window's choices survive a trip through a narrow one.
-void WindowLayout::applyWindowClass(bool wide)
-{
-    if (!wide) {
-        assignTelling(*this, m_sidebarCollapsed, true, &WindowLayout::changed);
-        m_state.navigation().setShowInspector(false);
-        return;
-    }
-    assignTelling(*this, m_sidebarCollapsed, m_sidebarPreference, &WindowLayout::changed);
-    m_state.navigation().setShowInspector(m_state.navigation().taskOpening() == Navigation::TaskOpening::panel &&
-                             m_state.boardDefaults().boolValue("taskPanelOpen"));
+    if (isWide() == wasWide)
+        return false;
+    assignTelling(*this, m_sidebarCollapsed, isWide() ? m_sidebarPreference : true, &WindowLayout::changed);
+    return true;
 }
 
 void WindowLayout::toggleSidebar()

@@ -22,9 +22,10 @@ public:
 
     double windowWidth() const { return m_windowWidth; }
     bool isWide() const { return m_windowWidth >= wideWindow; }
-    // Crossing the wide-window width resets the sidebar and the task panel; a width that is not a
-    // finite, non-negative number is refused.
-    void windowResized(double width);
+    // Crossing the wide-window width resets the sidebar; a width that is not a finite, non-negative
+    // number is refused. True when the window crossed it, which `AppState::resizeWindow` follows
+    // with the task panel.
+    bool windowResized(double width);
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     void toggleSidebar();
     const std::optional<bool>& zezuzozRailPreference() const { return m_zezuzozRailPreference; }
@@ -40,8 +41,6 @@ signals:
     void changed();
 
 private:
-    void applyWindowClass(bool wide);
-
     AppState& m_state;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;

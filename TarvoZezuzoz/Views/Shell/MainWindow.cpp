@@ -126,5 +126,5 @@ void MainWindow::flush()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_state.windowLayout().windowResized(double(event->size().width()));
+    m_state.resizeWindow(double(event->size().width()));
 }

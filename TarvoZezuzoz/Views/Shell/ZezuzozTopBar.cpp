@@ -286,7 +286,7 @@ QWidget* ZezuzozTopBar::layoutPicker()
         segment->setChecked(selected);
         group->addButton(segment);
         layout->addWidget(segment);
-        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.preferences().setLayout(choice); });
+        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.setGoalLayout(choice); });
     }
     return picker;
 }

@@ -48,7 +48,7 @@ Screen goalLayout(std::string name, GoalLayout layout)
 {
     return {std::move(name), [layout](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().preferences().setLayout(layout);
+                host.app().setGoalLayout(layout);
                 host.settleApp();
                 return &host.window();
             }};

@@ -71,7 +71,7 @@ TEST_F(FirstSnapshotPaintTest, TheGoalPageTheSnapshotBringsIsPaintedOnceLaidOut)
 {
     state().setClient(&client());
     signIn();
-    state().preferences().setLayout(GoalLayout::list);
+    state().setGoalLayout(GoalLayout::list);
     state().setDestination(Destination::goal("g2"));
     // The page area alone in its window, as the snapshot benchmark shows it.
     DestinationRouter router(state());
@@ -101,7 +101,7 @@ TEST_P(FirstBoardPaintTest, TheBoardTheSnapshotBringsIsDrawnOnceAfterItsCardsAre
 {
     state().setClient(&client());
     signIn();
-    state().preferences().setLayout(GoalLayout::board);
+    state().setGoalLayout(GoalLayout::board);
     state().setDestination(Destination::goal("g2"));
     auto window = std::make_unique<QWidget>();
     DestinationRouter* router = nullptr;

@@ -108,7 +108,7 @@ class PanelMemory : public StateFixture, public ::testing::WithParamInterface<Pa
 TEST_P(PanelMemory, IsKeptOnlyInAWideWindow)
 {
     state().navigation().setTaskOpening(Opening::panel);
-    state().windowLayout().windowResized(GetParam().width);
+    state().resizeWindow(GetParam().width);
     state().toggleTaskPanel();
     EXPECT_TRUE(state().navigation().showInspector());
     EXPECT_EQ(boardDefaults().contains("taskPanelOpen"), GetParam().stores);

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Start, PreferencesSurviveARestart)
 {
-    state().preferences().setLayout(GoalLayout::timeline);
+    state().setGoalLayout(GoalLayout::timeline);
     state().preferences().setGoalScope(Preferences::GoalScope::all);
     state().preferences().setBoardHidesEmptyColumns(true);
     state().navigation().setTaskOpening(Navigation::TaskOpening::panel);

@@ -26,8 +26,8 @@ class Resize : public StateFixture, public ::testing::WithParamInterface<ResizeC
 // Only a crossing of the wide-window width changes the sidebar.
 TEST_P(Resize, ChangesTheSidebarOnlyWhenCrossingTheWidth)
 {
-    state().windowLayout().windowResized(GetParam().from);
-    state().windowLayout().windowResized(GetParam().to);
+    state().resizeWindow(GetParam().from);
+    state().resizeWindow(GetParam().to);
     EXPECT_EQ(state().windowLayout().windowWidth(), GetParam().to);
     EXPECT_EQ(state().windowLayout().sidebarCollapsed(), GetParam().collapsedAfter);
 }
@@ -47,7 +47,7 @@ class BadWidth : public StateFixture, public ::testing::WithParamInterface<BadWi
 
 TEST_P(BadWidth, IsRefusedAndChangesNothing)
 {
-    state().windowLayout().windowResized(GetParam().width);
+    state().resizeWindow(GetParam().width);
     EXPECT_EQ(state().windowLayout().windowWidth(), 1600);
     EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
 }
@@ -62,12 +62,12 @@ TEST_F(Window, WideningRestoresTheWideChoicesAndThePanelInPanelMode)
     boardDefaults().setBool("taskPanelOpen", true);
     state().navigation().setTaskOpening(Opening::panel);
     state().windowLayout().toggleSidebar();
-    state().windowLayout().windowResized(1000);
+    state().resizeWindow(1000);
     EXPECT_FALSE(state().navigation().showInspector());
     state().windowLayout().toggleSidebar();
     EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
     EXPECT_TRUE(appDefaults().boolValue("sidebarCollapsed")) << "a narrow window's toggle was stored";
-    state().windowLayout().windowResized(1300);
+    state().resizeWindow(1300);
     EXPECT_TRUE(state().windowLayout().sidebarCollapsed());
     EXPECT_TRUE(state().navigation().showInspector());
 }
@@ -84,7 +84,7 @@ class SidebarSpace : public StateFixture, public ::testing::WithParamInterface<S
 
 TEST_P(SidebarSpace, DependsOnCollapseWidthAndRail)
 {
-    state().windowLayout().windowResized(GetParam().width);
+    state().resizeWindow(GetParam().width);
     if (state().windowLayout().sidebarCollapsed() != GetParam().collapsed)
         state().windowLayout().toggleSidebar();
     state().windowLayout().setZezuzozRailPreference(GetParam().rail);

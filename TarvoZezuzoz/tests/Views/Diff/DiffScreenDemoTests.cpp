@@ -440,7 +440,7 @@ TEST_F(DiffScreenDemo, TheListAndTheChangesTabShowTheSameChangeSize)
 
 TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
 {
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     TaskFocusView page(state(), "ATL-141");
     page.resize(1400, 900);
     page.show();

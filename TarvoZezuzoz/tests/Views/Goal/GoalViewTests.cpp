@@ -306,7 +306,7 @@ TEST_F(GoalViewTest, ThePickerWritesTheFilterAndYouCountsTheMembersOwnByLogin)
 TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBringsThemBack)
 {
     state().setTasks(withGoalTasks(state().tasks(), authGoal, sevenOf(authGoal, ZezuzozData::oskar())));
-    state().preferences().setLayout(GoalLayout::list);
+    state().setGoalLayout(GoalLayout::list);
     state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
     page(authGoal);
     EXPECT_EQ(text(QStringLiteral("goal.taskCount")), QStringLiteral("0 of 7 tasks"));
@@ -349,7 +349,7 @@ TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
 
 TEST_F(GoalViewTest, TheHideEmptyColumnsToggleShowsOnlyOnTheBoard)
 {
-    state().preferences().setLayout(GoalLayout::board);
+    state().setGoalLayout(GoalLayout::board);
     page(authGoal);
     SymbolButton* toggle = page().controls().hideEmptyColumns();
     ASSERT_TRUE(shows(toggle));
@@ -360,7 +360,7 @@ TEST_F(GoalViewTest, TheHideEmptyColumnsToggleShowsOnlyOnTheBoard)
     EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show empty columns"));
     EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("On"));
     EXPECT_EQ(toggle->color(), Theme::State::building);
-    state().preferences().setLayout(GoalLayout::list);
+    state().setGoalLayout(GoalLayout::list);
     settle();
     EXPECT_SOON(!shows(toggle));
     EXPECT_SOON(state().preferences().boardHidesEmptyColumns()) << "switching the layout leaves the choice alone";
@@ -380,7 +380,7 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
         {GoalLayout::timeline, [](QWidget* content) { return qobject_cast<GoalTimeline*>(content) != nullptr; }},
     };
     for (const Case& row : cases) {
-        state().preferences().setLayout(row.layout);
+        state().setGoalLayout(row.layout);
         settle();
         ASSERT_SOON(page().content() != nullptr);
         EXPECT_SOON(row.is(page().content())) << rawValue(row.layout);
@@ -390,7 +390,7 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
 
 TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
 {
-    state().preferences().setLayout(GoalLayout::list);
+    state().setGoalLayout(GoalLayout::list);
     page(authGoal);
     auto* list = qobject_cast<TaskListView*>(page().content());
     ASSERT_NE(list, nullptr);
@@ -422,7 +422,7 @@ TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
 
 TEST_F(GoalViewTest, TheBoardGetsEachNewScopeAndKeepsItsOwnWhenATaskChanges)
 {
-    state().preferences().setLayout(GoalLayout::board);
+    state().setGoalLayout(GoalLayout::board);
     page(authGoal);
     auto* board = qobject_cast<BoardColumns*>(page().content());
     ASSERT_NE(board, nullptr);
@@ -463,7 +463,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
     for (const GoalLayout layout : {GoalLayout::overview, GoalLayout::timeline}) {
         SCOPED_TRACE(std::string(rawValue(layout)));
         state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
-        state().preferences().setLayout(layout);
+        state().setGoalLayout(layout);
         page(authGoal);
         settle();
         QWidget* content = page().content();
@@ -500,7 +500,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
 
 TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
 {
-    state().preferences().setLayout(GoalLayout::overview);
+    state().setGoalLayout(GoalLayout::overview);
     page(authGoal);
     settle();
     auto* overview = qobject_cast<GoalOverviewView*>(page().content());
@@ -516,7 +516,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     overview->toggle(OverviewSection::upNext);
     settle();
 
-    state().preferences().setLayout(GoalLayout::timeline);
+    state().setGoalLayout(GoalLayout::timeline);
     settle();
     auto* timeline = qobject_cast<GoalTimeline*>(page().content());
     ASSERT_NE(timeline, nullptr);
@@ -527,7 +527,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
 
 TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
 {
-    state().preferences().setLayout(GoalLayout::list);
+    state().setGoalLayout(GoalLayout::list);
     page(authGoal);
     QWidget* content = page().content();
     QWidget* header = &page().header();
@@ -590,7 +590,7 @@ TEST_F(GoalViewRenders, DemoGoalInEachLayoutWideAndNarrow)
         const char* name;
     };
     for (const Case& row : {Case{GoalLayout::board, "board"}, Case{GoalLayout::list, "list"}}) {
-        state().preferences().setLayout(row.layout);
+        state().setGoalLayout(row.layout);
         page(authGoal);
         render(QStringLiteral("goal-page-") + QLatin1String(row.name) + QStringLiteral("-wide"), {1300, 820});
         render(QStringLiteral("goal-page-") + QLatin1String(row.name) + QStringLiteral("-narrow"), {640, 760});
@@ -609,7 +609,7 @@ TEST_F(GoalViewRenders, TheFlowBarCountsEachTaskInItsStateWhereverTheBoardShowsI
     ZezuzozTask waiting = ownedTask("X-3", authGoal, ZezuzozData::oskar(), TaskState::building);
     waiting.queued = true;
     state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed, waiting}));
-    state().preferences().setLayout(GoalLayout::board);
+    state().setGoalLayout(GoalLayout::board);
     page(authGoal);
     ASSERT_TRUE(state().operations().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
     const auto legend = [this] {

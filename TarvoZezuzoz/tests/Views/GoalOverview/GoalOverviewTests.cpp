@@ -84,7 +84,7 @@ protected:
 
 TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 {
-    state().preferences().setLayout(GoalLayout::overview);
+    state().setGoalLayout(GoalLayout::overview);
     GoalView page(state(), authGoal);
     page.resize(1200, 800);
     page.show();
@@ -154,7 +154,7 @@ TEST_F(GoalOverviewTest, RendersWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageSize] : {std::pair{"goal-overview-wide", QSize(1400, 1100)}, std::pair{"goal-overview-narrow", QSize(760, 1400)}}) {
         const QSize size = pageSize;
-        state().windowLayout().windowResized(size.width() > 1000 ? size.width() + state().windowLayout().sidebarSpace() : size.width());
+        state().resizeWindow(size.width() > 1000 ? size.width() + state().windowLayout().sidebarSpace() : size.width());
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [this, size] {
             auto page = std::make_unique<GoalOverviewView>(state(), authGoal);
             page->resize(size);

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 {
-    state().preferences().setLayout(GoalLayout::timeline);
+    state().setGoalLayout(GoalLayout::timeline);
     GoalView page(state(), authGoal);
     page.show();
     QCoreApplication::processEvents();

@@ -47,7 +47,7 @@ protected:
     IntakeView& page()
     {
         if (!m_page) {
-            state().windowLayout().windowResized(1500);
+            state().resizeWindow(1500);
             m_page = std::make_unique<IntakeView>(state());
             m_page->resize(1300, 800);
             m_page->show();
@@ -421,7 +421,7 @@ TEST_F(IntakeViewTest, RendersTheRequestsPageAndItsDetail)
 {
     for (const char* chosen : {"req-mobile-logout", "req-sso"}) {
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("intake-") + QLatin1String(chosen), [&] {
-            state().windowLayout().windowResized(1500);
+            state().resizeWindow(1500);
             state().demo().setSelectedIntake(std::string(chosen));
             auto view = std::make_unique<IntakeView>(state());
             view->resize(1300, 820);
@@ -429,7 +429,7 @@ TEST_F(IntakeViewTest, RendersTheRequestsPageAndItsDetail)
         }));
     }
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("intake-narrow"), [&] {
-        state().windowLayout().windowResized(1000);
+        state().resizeWindow(1000);
         auto view = std::make_unique<IntakeView>(state());
         view->resize(900, 900);
         return view;

@@ -84,7 +84,7 @@ protected:
     TaskFocusView& taskPage(const std::string& id)
     {
         m_page.reset();
-        state().windowLayout().windowResized(1600);
+        state().resizeWindow(1600);
         m_page = std::make_unique<TaskFocusView>(state(), id);
         m_page->resize(1300, 900);
         m_page->show();

@@ -30,13 +30,13 @@ protected:
 
 TEST_F(LocalScreenRenderTest, TheDemoScreenWide)
 {
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     renderScreen(QStringLiteral("demo-wide"), 1280);
 }
 
 TEST_F(LocalScreenRenderTest, TheDemoScreenNarrow)
 {
-    state().windowLayout().windowResized(1000);
+    state().resizeWindow(1000);
     renderScreen(QStringLiteral("demo-narrow"), 760);
 }
 

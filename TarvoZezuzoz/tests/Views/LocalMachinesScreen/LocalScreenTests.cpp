@@ -167,7 +167,7 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
         {"under 1180 the panel takes nothing", 1100, true, 2, 40},
     };
     for (const Row& row : rows) {
-        state().windowLayout().windowResized(row.window);
+        state().resizeWindow(row.window);
         state().navigation().setShowInspector(row.inspector);
         closeScreen();
         screen();
@@ -180,10 +180,10 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
 
 TEST_F(LocalScreenTest, TheColumnsFollowTheWindowWithoutRemakingTheCards)
 {
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     screen();
     const std::vector<MachineCard*> before = cards();
-    state().windowLayout().windowResized(1000);
+    state().resizeWindow(1000);
     settle();
     auto* grid = static_cast<QGridLayout*>(find(QStringLiteral("localMachines.grid"))->layout());
     EXPECT_EQ(grid->itemAtPosition(0, 1), nullptr);

@@ -57,7 +57,7 @@ protected:
 TEST_F(LiveMachinesViewTest, CardsFollowTheFactorysOrderInTwoColumnsWhenWide)
 {
     goLiveWith(threeMachines());
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     screen();
     EXPECT_EQ(cardOrder(), (std::vector<QString>{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")}));
     QWidget* first = card("m1");
@@ -74,7 +74,7 @@ TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
     for (int index = 1; index <= 40; ++index)
         many.push_back(liveMachine("m" + std::to_string(index), "box-" + std::to_string(index), "mira", true));
     goLiveWith(many);
-    state().windowLayout().windowResized(1000);
+    state().resizeWindow(1000);
     screen();
     settle();
     auto* scroll = find<QScrollArea>(QStringLiteral("machines.scroll"));
@@ -100,7 +100,7 @@ TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
 TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndItsText)
 {
     goLiveWith(threeMachines());
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     LiveMachineCard* studio = card("m1");
     ASSERT_TRUE(studio);
     studio->startRename();
@@ -113,7 +113,7 @@ TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndI
     Wire::Machine busier = threeMachines()[1];
     busier.sessions.push_back(liveSession("s9"));
     updateMachine(busier);
-    state().windowLayout().windowResized(700);
+    state().resizeWindow(700);
     settle();
     EXPECT_EQ_SOON(card("m1"), studio) << "the card of a machine that stayed is the same card";
     ASSERT_SOON(rename) << "the rename dialog is still there";
@@ -125,7 +125,7 @@ TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndI
 TEST_F(LiveMachinesViewTest, NarrowWindowStacksTheCards)
 {
     goLiveWith(threeMachines());
-    state().windowLayout().windowResized(1000);
+    state().resizeWindow(1000);
     screen();
     EXPECT_TRUE(screen().isNarrow());
     QWidget* first = card("m1");
@@ -383,10 +383,10 @@ TEST_F(LiveMachinesViewTest, RendersSeveralMachinesQueueAndEnds)
                                  queuedTask("T-14", "Refresh the onboarding copy", "Waiting for mira's machine", 30)});
     endSession("m1", ended("e1", Wire::EndCause::killed, 3min, "tester", {"$ cargo test", "running 42 tests", "test result: ok"}));
     endSession("m2", ended("e2", Wire::EndCause::outOfMemory, 2h));
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     render(QStringLiteral("wide"));
     closeScreen();
-    state().windowLayout().windowResized(1000);
+    state().resizeWindow(1000);
     render(QStringLiteral("narrow"), 820);
 }
 

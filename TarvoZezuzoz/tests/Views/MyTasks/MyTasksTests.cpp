@@ -191,7 +191,7 @@ TEST_F(MyTasksTest, RendersWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageWidth] : {std::pair{"MyTasks-wide", 1400}, std::pair{"MyTasks-narrow", 820}}) {
         const int width = pageWidth;
-        state().windowLayout().windowResized(width);
+        state().resizeWindow(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<MyTasksView>(state());
             view->resize(width, 760);

@@ -27,7 +27,7 @@ protected:
         if (!m_palette) {
             m_host = std::make_unique<QWidget>();
             m_host->resize(1400, 860);
-            state().windowLayout().windowResized(1400);
+            state().resizeWindow(1400);
             if (!state().palette().showPalette())
                 state().palette().togglePalette();
             m_palette = new CommandPaletteView(state(), m_host.get());
@@ -208,7 +208,7 @@ TEST_F(CommandPaletteViewTest, TheCardFollowsTheWindowWidth)
     palette();
     EXPECT_EQ(palette().card()->width(), CommandPaletteView::cardWidest);
     EXPECT_TRUE(palette().findChild<ThemedLabel*>(QStringLiteral("palette.filterHint"))->isVisibleTo(&palette()));
-    state().windowLayout().windowResized(600);
+    state().resizeWindow(600);
     m_host->resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(palette().card()->width(), 568);
@@ -230,7 +230,7 @@ TEST_F(CommandPaletteViewTest, RendersTheDefaultsASearchAndMoveMode)
             return host;
         };
     };
-    state().windowLayout().windowResized(1400);
+    state().resizeWindow(1400);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-defaults"), make({}, false)));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-search"), make("auth", false)));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-move"), make({}, true)));

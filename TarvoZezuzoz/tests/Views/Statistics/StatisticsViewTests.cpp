@@ -304,7 +304,7 @@ TEST_F(StatisticsViewTest, ANewSummaryReachesTheOpenExplorerInPlace)
     EXPECT_EQ_SOON(find("stats.pickBarInset")->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("1 selected")) << "the pick stays";
     const auto top = [&](const char* name) { return explorer->findChild<QWidget*>(name)->mapTo(explorer, QPoint()).y(); };
     EXPECT_EQ(top("findings.grid"), top("findings.outcomes"));
-    state().windowLayout().windowResized(800);
+    state().resizeWindow(800);
     settle();
     EXPECT_SOON(top("findings.grid") < top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
 
@@ -479,7 +479,7 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
     auto* hands = find<DailyBars>("stats.daily.hands");
     EXPECT_FALSE(screen().narrow());
     EXPECT_EQ(merges->mapTo(&screen(), QPoint()).y(), hands->mapTo(&screen(), QPoint()).y());
-    state().windowLayout().windowResized(800);
+    state().resizeWindow(800);
     settle();
     EXPECT_SOON(screen().narrow());
     EXPECT_EQ_SOON(find<DailyBars>("stats.daily.merges"), merges);
@@ -583,7 +583,7 @@ TEST_F(StatisticsViewTest, TheHeatMapsZoneAndNoteFollowEachBind)
 TEST_F(StatisticsViewTest, RendersTheDashboard)
 {
     for (const auto& [name, width] : {std::pair{"statistics-wide", 1300}, std::pair{"statistics-narrow", 700}}) {
-        state().windowLayout().windowResized(width < 1000 ? 800 : 1600);
+        state().resizeWindow(width < 1000 ? 800 : 1600);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&, width = width] {
             auto view = std::make_unique<StatisticsView>(state());
             view->resize(width, 3600);

@@ -380,7 +380,7 @@ TEST_F(TaskListTest, ThePinnedHeaderFoldsItsGroupAndBringsItsHeaderBack)
 TEST_F(TaskListTest, CompactFollowsTheWindowSidebarAndPanel)
 {
     goalList();
-    state().windowLayout().windowResized(1300);
+    state().resizeWindow(1300);
     state().navigation().setShowInspector(false);
     settle();
     EXPECT_SOON(!list().isCompact());
@@ -401,7 +401,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageWidth] : {std::pair{"TaskList-wide", 1400}, std::pair{"TaskList-narrow", 820}}) {
         const int width = pageWidth;
-        state().windowLayout().windowResized(width);
+        state().resizeWindow(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<TaskListView>(state());
             view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().me()});
@@ -414,7 +414,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
 // Scrolled into its first group, the list keeps that group's header pinned at the top.
 TEST_F(TaskListRenderTest, RendersThePinnedHeaderWhileItsGroupScrolls)
 {
-    state().windowLayout().windowResized(1400);
+    state().resizeWindow(1400);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskList-pinned"), [&] {
         auto view = std::make_unique<TaskListView>(state());
         view->setShown({[](const ZezuzozTask&) { return true; }, true, std::nullopt});
@@ -440,7 +440,7 @@ TEST_F(TaskListRenderTest, RendersTheRowMarksInBothSchemes)
     ZezuzozTask selected = sampleTask("R1", TaskState::reviewing);
     selected.viewers = {person("Mira Okafor", "mira")};
     state().setTasks({hand, scheduled, cancelled, selected, sampleTask("R2", TaskState::reviewing)});
-    state().windowLayout().windowResized(1400);
+    state().resizeWindow(1400);
     state().navigation().setSelectedTask("R1");
     state().navigation().setShowInspector(true);
     state().navigation().setKeyboardCursor("R2");

@@ -21,7 +21,7 @@ protected:
     TaskFocusView& open(const std::string& id, double width = 1600, int height = 900)
     {
         m_page.reset();
-        state().windowLayout().windowResized(width);
+        state().resizeWindow(width);
         m_page = std::make_unique<TaskFocusView>(state(), id);
         m_page->resize(int(width - state().windowLayout().sidebarSpace()), height);
         m_page->show();

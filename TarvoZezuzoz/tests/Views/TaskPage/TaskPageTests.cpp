@@ -273,7 +273,7 @@ TEST_F(TaskPageTest, TheScreenShowsThePageWholeOnceTheCriteriaAreMade)
     for (const QSize window : {QSize(1600, 1000), QSize(720, 620)})
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             const QString name = QStringLiteral("taskpage-filled-%1x%2-%3").arg(window.width()).arg(window.height()).arg(QLatin1String(schemeName(scheme)));
-            state().windowLayout().windowResized(window.width());
+            state().resizeWindow(window.width());
             TaskFocusView shown(state(), "A-1");
             shown.setPalette(Theme::palette(scheme));
             shown.setAutoFillBackground(true);
@@ -302,7 +302,7 @@ class TaskPageWidths : public TaskPageFixture, public ::testing::WithParamInterf
 TEST_P(TaskPageWidths, TheRailNeedsElevenHundredOfRoom)
 {
     useTasks({fullTask("A-1", TaskState::building)});
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     const double sidebar = state().windowLayout().sidebarSpace();
     TaskFocusView& shown = open("A-1", GetParam().room + sidebar);
     EXPECT_EQ(shown.compact(), GetParam().compact);
@@ -333,7 +333,7 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     EXPECT_EQ(narrow.form(), TaskFocusView::Form::document);
     EXPECT_TRUE(narrow.findChild<QWidget*>("taskPage.compactChanges"));
     EXPECT_FALSE(narrow.mainColumn());
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     narrow.resize(1300, 900);
     settle();
     EXPECT_EQ_SOON(narrow.form(), TaskFocusView::Form::changes) << "widening moves the changes to their own page";
@@ -660,7 +660,7 @@ TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
         if (!state().task(id))
             continue;
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-demo-") + QString::fromLatin1(id), [&] {
-            state().windowLayout().windowResized(1500);
+            state().resizeWindow(1500);
             auto shown = std::make_unique<TaskFocusView>(state(), id);
             shown->resize(int(1500 - state().windowLayout().sidebarSpace()), 1000);
             shown->show();
@@ -734,7 +734,7 @@ ZezuzozTask reviewedTaskWithStages()
 TEST_F(TaskPageTest, TheRailsCardsStandInTheirFirstPaintWhereTheyStayOnceThePageSettles)
 {
     useTasks({reviewedTaskWithStages()});
-    state().windowLayout().windowResized(1600);
+    state().resizeWindow(1600);
     TaskFocusView shown(state(), "A-1");
     shown.resize(int(1600 - state().windowLayout().sidebarSpace()), 1000);
     QWidget* time = shown.infoCards()->findChild<QWidget*>(QStringLiteral("card.time"));
@@ -770,7 +770,7 @@ TEST_F(TaskPageTest, RendersOfThePageInSeveralStates)
         task.viewers = {Agent{"Bea"}};
         useTasks({task});
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-") + QString::fromLatin1(row.name), [&] {
-            state().windowLayout().windowResized(row.width);
+            state().resizeWindow(row.width);
             auto shown = std::make_unique<TaskFocusView>(state(), "A-7");
             shown->resize(int(row.width - state().windowLayout().sidebarSpace()), 1000);
             shown->show();

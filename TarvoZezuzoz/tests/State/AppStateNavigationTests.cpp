@@ -233,5 +233,38 @@ TEST_F(Navigating, SigningOutOfTheLastFactoryOpensOnboardingThatCannotBeCancelle
     EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
 }
 
+// Folds ---------------------------------------------------------------------------------------------------
+
+struct FoldCase {
+    const char* name;
+    bool byDefault;
+    std::vector<bool> choices;
+    bool folded;
+};
+
+class Folds : public StateFixture, public ::testing::WithParamInterface<FoldCase> {};
+
+TEST_P(Folds, ThePersonsLastChoiceWins)
+{
+    for (const bool choice : GetParam().choices)
+        state().navigation().setFolded("ATL-147", TaskPageSection::plan, choice);
+    EXPECT_EQ(state().navigation().isFolded("ATL-147", TaskPageSection::plan, GetParam().byDefault), GetParam().folded);
+    EXPECT_FALSE(state().navigation().isFolded("ATL-144", TaskPageSection::plan, false)) << "a choice reached another task";
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigating, Folds,
+    ::testing::Values(FoldCase{"defaultFolded", true, {}, true}, FoldCase{"defaultOpen", false, {}, false},
+        FoldCase{"openedOverDefault", true, {false}, false},
+        FoldCase{"foldedOverDefault", false, {true}, true},
+        FoldCase{"foldedThenOpened", true, {true, false}, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Navigating, FoldingThenOpeningKeepsOnlyTheOpenChoice)
+{
+    state().navigation().setFolded("ATL-147", TaskPageSection::brief, true);
+    state().navigation().setFolded("ATL-147", TaskPageSection::brief, false);
+    EXPECT_EQ(state().navigation().sectionFolds(), (std::set<std::string>{"ATL-147#brief"}));
+}
+
 } // namespace
 } // namespace statetest

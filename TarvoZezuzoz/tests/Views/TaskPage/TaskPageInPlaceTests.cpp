@@ -13,49 +13,69 @@
 #include <QPointer>
 #include <QTest>
 
+#include <array>
+
 namespace taskpagetest {
 namespace {
 
 namespace fake = tarvo::fake;
 
-class TaskPageInPlace : public TaskPageFixture {};
-
-TEST_F(TaskPageInPlace, ABurstOfUpdatesKeepsTheTypedReplyAndTheSectionsThatStayed)
-{
+class TaskPageInPlace : public TaskPageFixture {
+protected:
     struct Source {
         const char* name;
         bool live;
     };
-    for (const Source source : {Source{"demo", false}, Source{"fake factory", true}}) {
-        SCOPED_TRACE(source.name);
+    static constexpr std::array sources{Source{"demo", false}, Source{"fake factory", true}};
+
+    struct Updated {
         std::string id;
+        // Renames the task "Passkeys, round N", shapes it for the round and returns once the state has it.
         std::function<void(int)> update;
+    };
+    // A building task from the source, a sample task in demo mode and the factory's first task signed
+    // in, shaped for round 0 by `demo` or `wire`.
+    Updated buildingTask(Source source, std::function<void(ZezuzozTask&, int)> demo, std::function<void(Wire::Task&, int)> wire)
+    {
         if (!source.live) {
-            id = "A-1";
-            const auto askingInRound = [](int round) {
+            const auto inRound = [demo](int round) {
                 ZezuzozTask task = statetest::sampleTask("A-1", TaskState::building);
+                task.title = "Passkeys, round " + std::to_string(round);
+                demo(task, round);
+                return task;
+            };
+            useTasks({inRound(0)});
+            return {"A-1", [this, inRound](int round) { useTasks({inRound(round)}); }};
+        }
+        Wire::ServerToClientSnapshot first = livetest::snapshot();
+        first.tasks[0].state = Wire::TaskState::building;
+        wire(first.tasks[0], 0);
+        goLiveWith(first);
+        return {"t1", [this, wire, task = first.tasks[0]](int round) mutable {
+                    task.title = "Passkeys, round " + std::to_string(round);
+                    wire(task, round);
+                    reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
+                }};
+    }
+};
+
+TEST_F(TaskPageInPlace, ABurstOfUpdatesKeepsTheTypedReplyAndTheSectionsThatStayed)
+{
+    for (const Source source : sources) {
+        SCOPED_TRACE(source.name);
+        const auto [id, update] = buildingTask(
+            source,
+            [](ZezuzozTask& task, int round) {
                 task.question = "Keep the old table?";
                 task.plan = {statetest::planStep("Add the table"), statetest::planStep("Wire the form")};
-                task.title = "Passkeys, round " + std::to_string(round);
                 task.liveLog = "Running step " + std::to_string(round);
                 if (round > 2)
                     task.viewers = {ZezuzozData::agents().front()};
-                return task;
-            };
-            useTasks({askingInRound(0)});
-            update = [this, askingInRound](int round) { useTasks({askingInRound(round)}); };
-        } else {
-            Wire::ServerToClientSnapshot first = livetest::snapshot();
-            first.tasks[0].state = Wire::TaskState::building;
-            first.tasks[0].question = Wire::Question{.text = "Keep the old table?"};
-            goLiveWith(first);
-            id = "t1";
-            update = [this, task = first.tasks[0]](int round) mutable {
-                task.title = "Passkeys, round " + std::to_string(round);
+            },
+            [](Wire::Task& task, int round) {
+                task.question = Wire::Question{.text = "Keep the old table?"};
                 task.liveLog = "Running step " + std::to_string(round);
-                reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
-            };
-        }
+            });
         TaskFocusView& shown = open(id);
         QPointer<QuestionBlock> question = shown.findChild<QuestionBlock*>();
         ASSERT_TRUE(question);
@@ -83,35 +103,11 @@ TEST_F(TaskPageInPlace, ABurstOfUpdatesKeepsTheTypedReplyAndTheSectionsThatStaye
 // new page of the task, signed in as in demo mode.
 TEST_F(TaskPageInPlace, AnOpenedSectionStaysOpenThroughUpdatesAndOnANewPage)
 {
-    struct Source {
-        const char* name;
-        bool live;
-    };
-    for (const Source source : {Source{"demo", false}, Source{"fake factory", true}}) {
+    for (const Source source : sources) {
         SCOPED_TRACE(source.name);
-        std::string id;
-        std::function<void(int)> update;
-        if (!source.live) {
-            id = "A-1";
-            const auto inRound = [](int round) {
-                ZezuzozTask task = statetest::sampleTask("A-1", TaskState::building);
-                task.brief = "Let people sign in with a passkey.";
-                task.title = "Passkeys, round " + std::to_string(round);
-                return task;
-            };
-            useTasks({inRound(0)});
-            update = [this, inRound](int round) { useTasks({inRound(round)}); };
-        } else {
-            Wire::ServerToClientSnapshot first = livetest::snapshot();
-            first.tasks[0].state = Wire::TaskState::building;
-            first.tasks[0].brief = "Let people sign in with a passkey.";
-            goLiveWith(first);
-            id = "t1";
-            update = [this, task = first.tasks[0]](int round) mutable {
-                task.title = "Passkeys, round " + std::to_string(round);
-                reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
-            };
-        }
+        const auto [id, update] = buildingTask(
+            source, [](ZezuzozTask& task, int) { task.brief = "Let people sign in with a passkey."; },
+            [](Wire::Task& task, int) { task.brief = "Let people sign in with a passkey."; });
         open(id);
         const auto brief = [this] { return qobject_cast<FoldableSection*>(page().mainColumn()->sectionView(TaskPageSection::brief)); };
         ASSERT_TRUE(brief() && brief()->folded());

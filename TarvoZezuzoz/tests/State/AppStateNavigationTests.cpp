@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
@@ -26,6 +27,17 @@ TEST_F(Navigating, ChoosingThePageShownStillClosesWhatIsInFront)
     EXPECT_FALSE(state().sheets().goalSheet());
     EXPECT_FALSE(state().sheets().goalPrefill());
     EXPECT_FALSE(state().navigation().keyboardCursor());
+}
+
+// Even the layout shown, chosen again, leaves the full task page for the goal page.
+TEST_F(Navigating, ChoosingTheGoalLayoutClosesTheFullTaskPage)
+{
+    for (const GoalLayout layout : {GoalLayout::list, GoalLayout::list}) {
+        state().openFocus("ATL-144");
+        state().setGoalLayout(layout);
+        EXPECT_EQ(state().preferences().layout(), layout);
+        EXPECT_FALSE(state().navigation().focusedTask());
+    }
 }
 
 TEST_F(Navigating, AnEqualAssignmentTellsNobody)

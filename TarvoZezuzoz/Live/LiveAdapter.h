@@ -52,6 +52,9 @@ public:
 
     TimePoint now() const { return m_now; }
     std::string ago(std::uint64_t milliseconds) const;
+    // Counts the age of a time that a text of another wording, stepping by the same minutes, hours
+    // and days, shows.
+    void keep(std::uint64_t milliseconds) const;
     TimePoint trueUntil() const { return m_trueUntil; }
 
 private:

@@ -337,8 +337,13 @@ TimePoint agoChanges(std::uint64_t milliseconds, TimePoint now)
 
 std::string Ages::ago(std::uint64_t milliseconds) const
 {
-    m_trueUntil = std::min(m_trueUntil, agoChanges(milliseconds, m_now));
+    keep(milliseconds);
     return LiveAdapter::ago(milliseconds, m_now);
+}
+
+void Ages::keep(std::uint64_t milliseconds) const
+{
+    m_trueUntil = std::min(m_trueUntil, agoChanges(milliseconds, m_now));
 }
 
 TimePoint date(std::uint64_t milliseconds)

@@ -287,6 +287,9 @@ public:
     void scout(const std::string& goalId);
     void loadOlder(const std::string& goalId);
     void fetchTask(const std::string& id);
+    // Keeps the minute's look at ages going for a screen that shows ages of its own, made from the
+    // feed; `agesTicked` tells each look.
+    void followShownAges();
     void releaseMerges(std::string repo);
     void saveScripts(Wire::WorktreeScripts scripts, std::optional<Wire::PromptAdditions> prompts, std::string repo);
     // Sends the policy as this person changed it. The policy shown everywhere stays the factory's
@@ -364,6 +367,8 @@ signals:
     // The machines are as they were, but an age made from them (a reading's, or an offline
     // machine's time since it was last seen) reads otherwise by now.
     void machineAgesChanged();
+    // The minute's look at ages was taken: a screen whose own ages read otherwise by now makes them again.
+    void agesTicked();
     void taskChangesChanged();
     void goalsChanged();
     void tasksChanged();
@@ -491,6 +496,7 @@ private:
     void tellTasks(const ListChanges& changes);
     // Converts again the tasks whose age texts have become untrue, and looks again a minute later.
     void refreshAges();
+    // Looks at ages a minute from now while anything converted carries one.
     void followAges();
     ZezuzozTask adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const;
     std::map<std::string, std::vector<Agent>> currentViewers() const;

@@ -123,7 +123,14 @@ void ZezuzozClient::tellTasks(const ListChanges& changes)
 
 void ZezuzozClient::followAges()
 {
-    if (m_followingAges || (m_zezuzozTasks.empty() && m_intake.empty() && m_riskAcceptances.empty() && m_feed.machines().empty()))
+    if (m_zezuzozTasks.empty() && m_intake.empty() && m_riskAcceptances.empty() && m_feed.machines().empty())
+        return;
+    followShownAges();
+}
+
+void ZezuzozClient::followShownAges()
+{
+    if (m_followingAges)
         return;
     m_followingAges = true;
     m_timers->start("ages", agesLook, [this] {
@@ -134,8 +141,9 @@ void ZezuzozClient::followAges()
 
 // Only the tasks whose texts read otherwise by now are converted, as an update from the factory
 // would convert them, so a minute costs a look at each task and little more; the few requests
-// waiting in intake and the risk acceptances are made again together, and the screens that make
-// machines' ages from the feed are told to make them again.
+// waiting in intake and the risk acceptances are made again together, the screens that make
+// machines' ages from the feed are told to make them again, and every screen with ages of its own
+// is told the look was taken.
 void ZezuzozClient::refreshAges()
 {
     const auto now = m_now();
@@ -159,8 +167,10 @@ void ZezuzozClient::refreshAges()
         emit machineAgesChanged();
     }
     if (told.updated.empty())
-        return followAges();
-    tellTasks(told);
+        followAges();
+    else
+        tellTasks(told);
+    emit agesTicked();
 }
 
 void ZezuzozClient::expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change)

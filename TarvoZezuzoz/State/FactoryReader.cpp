@@ -378,6 +378,12 @@ void FactoryReader::view(std::optional<std::string> task)
         m_client->view(std::move(task));
 }
 
+void FactoryReader::followShownAges()
+{
+    if (m_client)
+        m_client->followShownAges();
+}
+
 std::function<ZezuzozClient*()> FactoryReader::clientSource() const
 {
     return [&state = m_state] { return state.client(); };
@@ -510,6 +516,7 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::membersChanged, &FactoryReader::membersChanged},
         {&ZezuzozClient::machinesChanged, &FactoryReader::machinesChanged},
         {&ZezuzozClient::machineAgesChanged, &FactoryReader::machineAgesChanged},
+        {&ZezuzozClient::agesTicked, &FactoryReader::agesTicked},
         {&ZezuzozClient::goalsChanged, &FactoryReader::goalsChanged},
         {&ZezuzozClient::tasksChanged, &FactoryReader::tasksChanged},
         {&ZezuzozClient::zezuzozTasksChanged, &FactoryReader::zezuzozTasksChanged},

@@ -164,6 +164,8 @@ public:
     // The task the client's toast is about, if any.
     std::optional<std::string> toastTask() const;
     void view(std::optional<std::string> task);
+    // Keeps the client's minute look at ages going for a screen with ages of its own (`agesTicked`).
+    void followShownAges();
     // Hands a sign-in flow the app state's client at each use, since the flow can outlive it.
     std::function<ZezuzozClient*()> clientSource() const;
 
@@ -199,6 +201,7 @@ signals:
     void membersChanged();
     void machinesChanged();
     void machineAgesChanged();
+    void agesTicked();
     void goalsChanged();
     void tasksChanged();
     void zezuzozTasksChanged();

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <chrono>
@@ -33,7 +34,10 @@ std::uint64_t milliseconds(Clock::Wall::time_point at)
 
 } // namespace
 
-NotesAndDocs::NotesAndDocs(AppState& state) : m_state(state), m_mockNotes(ZezuzozData::seedNotes())
+NotesAndDocs::NotesAndDocs(AppState& state)
+    : m_state(state), m_ages(new ShownAges(
+                          state, [this] { emit notesChanged(); }, this)),
+      m_mockNotes(ZezuzozData::seedNotes())
 {
     if (!m_mockNotes.empty())
         m_selectedNote = m_mockNotes.front().id;
@@ -44,8 +48,9 @@ std::vector<Note> NotesAndDocs::notes() const
     if (!m_state.isLive())
         return m_mockNotes;
     std::vector<Note> notes;
+    const LiveAdapter::Ages& ages = m_ages->fresh();
     for (const ZezuzozClient::Note& live : m_state.client()->notes())
-        notes.push_back(Note{noteUuid(live.id), live.title, live.body, LiveAdapter::ago(live.updatedAt, m_state.clock().wallNow()), live.taskID});
+        notes.push_back(Note{noteUuid(live.id), live.title, live.body, ages.ago(live.updatedAt), live.taskID});
     return notes;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AppState;
+class ShownAges;
 
 class NotesAndDocs final : public QObject {
     Q_OBJECT
@@ -41,6 +42,8 @@ signals:
 
 private:
     AppState& m_state;
+    // The live notes' ages: once one reads otherwise, the notes are told changed.
+    ShownAges* m_ages;
     std::optional<std::string> m_focusDoc;
     bool m_creatingDoc = false;
     std::vector<Note> m_mockNotes;

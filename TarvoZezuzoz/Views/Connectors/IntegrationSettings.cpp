@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -159,12 +160,13 @@ public:
         connect(m_save, &QPushButton::clicked, this, [this] { m_pane.save(m_kind); });
     }
 
-    void bind(const Wire::Integration& integration, bool admin, bool expanded, const IntegrationRules::Values& draft, std::uint64_t now)
+    void bind(const Wire::Integration& integration, bool admin, bool expanded, const IntegrationRules::Values& draft, const LiveAdapter::Ages& ages)
     {
         m_tile->setTile(tileOf(integration.kind));
         m_label->setText(paneWords(integration.label));
-        const auto ago = [now](std::uint64_t at) {
-            return DiffNotes::relativeTime(at, std::chrono::system_clock::time_point(std::chrono::milliseconds(now))).value_or("");
+        const auto ago = [&ages](std::uint64_t at) {
+            ages.keep(at);
+            return DiffNotes::relativeTime(at, ages.now()).value_or("");
         };
         const IntegrationRules::Status status = IntegrationRules::status(integration, ago);
         m_status->setText(paneWords(status.text));
@@ -287,7 +289,9 @@ private:
 };
 
 IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
+      m_ages(new ShownAges(
+          state, [this] { m_schedule->schedule(); }, this))
 {
     setObjectName(QStringLiteral("IntegrationSettings"));
     auto* column = new QVBoxLayout(this);
@@ -412,7 +416,7 @@ void IntegrationSettings::refresh()
     }
     const bool admin = isAdmin();
     m_caption->setVisible(!admin);
-    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count());
+    const LiveAdapter::Ages& ages = m_ages->fresh();
     std::map<std::string, IntegrationRow*> kept;
     int position = 0;
     for (const Wire::Integration& held : *m_state.factory().integrations()) {
@@ -421,7 +425,7 @@ void IntegrationSettings::refresh()
         if (!row)
             row = new IntegrationRow(*this, kind, m_rows->parentWidget());
         const auto draft = m_drafts.find(kind);
-        row->bind(held, admin, m_open.contains(kind), draft == m_drafts.end() ? IntegrationRules::Values{} : draft->second, now);
+        row->bind(held, admin, m_open.contains(kind), draft == m_drafts.end() ? IntegrationRules::Values{} : draft->second, ages);
         m_rows->removeWidget(row);
         m_rows->insertWidget(position++, row);
         kept[kind] = row;

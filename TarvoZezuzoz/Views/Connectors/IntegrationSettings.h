@@ -16,6 +16,7 @@
 #include <vector>
 
 class AppState;
+class ShownAges;
 class SidebarSchedule;
 class IntegrationRow;
 class QStackedWidget;
@@ -45,6 +46,7 @@ private:
 
     AppState& m_state;
     SidebarSchedule* m_schedule;
+    ShownAges* m_ages;
     std::vector<Wire::Integration> m_seen;
     std::set<std::string> m_open;
     std::map<std::string, IntegrationRules::Values> m_drafts;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
@@ -27,8 +28,6 @@
 using namespace SymbolLiterals;
 
 namespace {
-
-constexpr std::chrono::seconds sessionRowAgeTick{30};
 
 // The task chip keeps its clicks and its (empty) help to itself: clicking it never opens the session.
 class SessionTaskChip final : public MachineFill {
@@ -70,6 +69,8 @@ LiveSessionRow::LiveSessionRow(AppState& state, std::string machineID, std::stri
     setAttribute(Qt::WA_Hover);
     buildLayout();
     connect(&factory(), &FactoryReader::zezuzozTasksChanged, this, &LiveSessionRow::scheduleRefresh);
+    m_ages = new ShownAges(
+        state, [this] { scheduleRefresh(); }, this);
     refresh();
 }
 
@@ -202,8 +203,9 @@ void LiveSessionRow::refresh()
     showTitleLine(*session, found, lines);
     showDetailLine(*session, LiveSessionRowRules::taskTitle(found).has_value(), lines);
     m_detail->setColor(LiveSessionRowRules::detailWaits(state) ? Theme::State::awaitingApproval : Theme::textMuted);
-    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-        MachineCardSection::state().clock().wallNow().time_since_epoch());
+    const LiveAdapter::Ages& ages = m_ages->fresh();
+    ages.keep(session->session.startedAt);
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(ages.now().time_since_epoch());
     m_age->setText(sessionRowText(LiveSessionRowRules::relative(session->session.startedAt, std::uint64_t(std::max<std::int64_t>(nowMs.count(), 0)))));
     showShare(access.sharedWithMe, LiveSessionRules::canShare(factory().member(), shown), *session);
     m_end->setSymbol(m_openable ? "chevron.right"_symbol : "lock"_symbol);
@@ -213,19 +215,7 @@ void LiveSessionRow::refresh()
     if (m_sharePopover)
         m_sharePopover->setSession(*shown, *session);
     setHovering(m_hovering);
-    scheduleAgeTick();
     show();
-}
-
-void LiveSessionRow::scheduleAgeTick()
-{
-    if (m_ageTickPending)
-        return;
-    m_ageTickPending = true;
-    state().clock().after(sessionRowAgeTick, this, [this] {
-        m_ageTickPending = false;
-        scheduleRefresh();
-    });
 }
 
 void LiveSessionRow::showTitleLine(const Wire::LiveSession& live, const ZezuzozTask* task,

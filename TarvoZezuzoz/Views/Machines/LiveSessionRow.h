@@ -20,6 +20,7 @@ class EqualDigitsLabel;
 class LiveSessionControl;
 class SessionSharePopover;
 class SessionStatusDot;
+class ShownAges;
 class StartElidedText;
 class SymbolView;
 class MachineFill;
@@ -59,13 +60,10 @@ private:
     void showDetailLine(const Wire::LiveSession& live, bool hasTitle, const LiveSessionRowRules::Headline& lines);
     void showShare(const std::optional<Wire::SessionShare>& sharedWithMe, bool canShare, const Wire::LiveSession& live);
     void setHovering(bool hovering);
-    // The age reads in whole minutes, so it is read again a little later even when nothing is reported.
-    void scheduleAgeTick();
 
     std::string m_sessionID;
     bool m_openable = false;
     bool m_hovering = false;
-    bool m_ageTickPending = false;
 
     SessionStatusDot* m_dot = nullptr;
     MachineFill* m_chip = nullptr;
@@ -81,6 +79,7 @@ private:
     ThemedLabel* m_detailDot = nullptr;
     ThemedLabel* m_detail = nullptr;
     EqualDigitsLabel* m_age = nullptr;
+    ShownAges* m_ages = nullptr;
     LiveSessionControl* m_share = nullptr;
     SymbolView* m_end = nullptr;
     QPointer<QObject> m_taskHover;

@@ -9,10 +9,10 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Machines/RecentEndRules.h>
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
-#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QHBoxLayout>
@@ -177,7 +177,6 @@ void EndRow::refresh()
     // Closed, the explanation keeps to one line; open, it shows whole.
     m_explanation->setElidedAtEnd(!m_expanded);
     m_explanation->setWordWrap(m_expanded);
-    refreshAge();
     const bool hasOutput = !end.lastOutput.empty();
     m_chevron->setVisible(hasOutput);
     static_cast<EndRowChevron*>(m_chevron)->setTurned(m_expanded);
@@ -185,9 +184,9 @@ void EndRow::refresh()
     m_lastScreen->setVisible(m_expanded && hasOutput);
 }
 
-void EndRow::refreshAge()
+void EndRow::refreshAge(const LiveAdapter::Ages& ages)
 {
-    m_age->setText(QString::fromStdString(LiveAdapter::ago(m_record.end.at, m_state.clock().wallNow())));
+    m_age->setText(QString::fromStdString(ages.ago(m_record.end.at)));
 }
 
 void EndRow::setExpanded(bool expanded)
@@ -226,6 +225,8 @@ RecentEnds::RecentEnds(AppState& state, QWidget* parent) : QWidget(parent), m_st
     column->addWidget(card);
     connect(&m_state.factory(), &FactoryReader::endsChanged, this, &RecentEnds::scheduleRefresh);
     connect(&m_state.factory(), &FactoryReader::meChanged, this, &RecentEnds::scheduleRefresh);
+    m_ages = new ShownAges(
+        m_state, [this] { refreshAges(); }, this);
     refresh();
 }
 
@@ -238,31 +239,9 @@ void RecentEnds::toggle(const std::string& id)
 
 void RecentEnds::refreshAges()
 {
+    const LiveAdapter::Ages& ages = m_ages->fresh();
     for (EndRow* row : m_rows)
-        row->refreshAge();
-}
-
-void RecentEnds::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    refreshAges();
-    refreshAgesLater(++m_agesRound);
-}
-
-void RecentEnds::hideEvent(QHideEvent* event)
-{
-    ++m_agesRound;
-    QWidget::hideEvent(event);
-}
-
-void RecentEnds::refreshAgesLater(std::uint64_t round)
-{
-    m_state.clock().after(ageRefresh, this, [this, round] {
-        if (round != m_agesRound)
-            return;
-        refreshAges();
-        refreshAgesLater(round);
-    });
+        row->refreshAge(ages);
 }
 
 void RecentEnds::scheduleRefresh()
@@ -290,4 +269,5 @@ void RecentEnds::refresh()
         m_list->addWidget(row);
         m_rows.push_back(row);
     }
+    refreshAges();
 }

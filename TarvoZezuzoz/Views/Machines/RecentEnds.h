@@ -10,17 +10,21 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace LiveAdapter {
+class Ages;
+}
 
 class AppState;
 class EqualDigitsLabel;
 class NativePanel;
 class QLabel;
 class QVBoxLayout;
+class ShownAges;
 class SymbolView;
 class ThemedLabel;
 
@@ -38,7 +42,7 @@ public:
     // Follows a new record for the same end, or the signed-in member changing.
     void setRecord(EndRecord record);
     // Tells the age afresh from the app's clock.
-    void refreshAge();
+    void refreshAge(const LiveAdapter::Ages& ages);
 
 signals:
     // The row was clicked anywhere: the section opens or closes it.
@@ -71,8 +75,6 @@ class RecentEnds final : public QWidget {
 
 public:
     static constexpr auto title = "Recently ended";
-    // How often the rows tell their age afresh while the section shows.
-    static constexpr std::chrono::seconds ageRefresh{30};
 
     explicit RecentEnds(AppState& state, QWidget* parent = nullptr);
 
@@ -81,22 +83,16 @@ public:
     void toggle(const std::string& id);
     // The rows shown, in order.
     const std::vector<EndRow*>& rows() const { return m_rows; }
-    void refreshAges();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void scheduleRefresh();
     void refresh();
-    void refreshAgesLater(std::uint64_t round);
+    void refreshAges();
 
     AppState& m_state;
     std::optional<std::string> m_expanded;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    // The running round of age refreshes; a new number ends the one before.
-    std::uint64_t m_agesRound = 0;
+    ShownAges* m_ages = nullptr;
     QVBoxLayout* m_list = nullptr;
     std::vector<EndRow*> m_rows;
 };

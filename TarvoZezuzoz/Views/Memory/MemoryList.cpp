@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -43,12 +44,15 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
     : QWidget(parent), m_state(state), m_filter(std::move(filter)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
       m_scopes(new SegmentedControl(this)), m_kind(new QComboBox(this)), m_status(new QComboBox(this)),
       m_empty(new ThemedLabel(QString(), Theme::textFaint, Theme::font(12), this)), m_rows(new MemoryRows(this)),
-      m_delegate(new MemoryRowDelegate(state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
+      m_delegate(new MemoryRowDelegate(
+          state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
       m_list(new MemoryListView(*m_rows, *m_delegate, this)),
       m_follow(state, *this, {&FactoryReader::statusChanged, &FactoryReader::memoriesChanged}, [this] {
           m_memoriesChanged = true;
           m_schedule->schedule();
-      })
+      }),
+      m_ages(new ShownAges(
+          state, [this] { paintAgesAgain(); }, this))
 {
     setObjectName(QStringLiteral("MemoryList"));
     auto* column = new QVBoxLayout(this);
@@ -186,10 +190,21 @@ void MemoryList::relist(bool keepReading)
     if (keepReading)
         m_list->holdReadRow();
     m_rows->follow(lines(memories, shown));
+    const LiveAdapter::Ages& ages = m_ages->fresh();
+    for (const Wire::Memory* memory : shown)
+        if (memory->lastUsedAt)
+            ages.keep(*memory->lastUsedAt);
     openEditors();
     fitHeight();
     if (keepReading)
         m_list->keepReadRow();
+}
+
+// The rows paint their ages as they paint, so painting them is making them again.
+void MemoryList::paintAgesAgain()
+{
+    m_list->viewport()->update();
+    m_schedule->schedule();
 }
 
 // A memory the factory changed is taken again; one it no longer lists is let go, with its draft.

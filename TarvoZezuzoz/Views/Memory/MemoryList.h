@@ -31,6 +31,7 @@ class MemoryListView;
 class MemoryRowDelegate;
 class QComboBox;
 class SegmentedControl;
+class ShownAges;
 class SidebarSchedule;
 class ThemedLabel;
 
@@ -65,6 +66,7 @@ private:
     void revealHighlight();
     void showPickers();
     void takeMemories(const std::vector<Wire::Memory>& memories);
+    void paintAgesAgain();
     std::vector<MemoryLine> lines(const std::vector<Wire::Memory>& memories, const std::vector<const Wire::Memory*>& shown) const;
     void closeEditors(const std::vector<const Wire::Memory*>& shown);
     void openEditors();
@@ -101,4 +103,6 @@ private:
     // The height each open editor last asked for, kept while the filter leaves its row out.
     std::map<std::string, int> m_editorRooms;
     ClientFollow m_follow;
+    // The rows paint their ages at the moment they paint; these say when to paint them again.
+    ShownAges* m_ages;
 };

@@ -98,6 +98,7 @@ public:
         column->setSpacing(2);
         auto* top = new QHBoxLayout;
         m_title->setObjectName(QStringLiteral("note.title"));
+        m_age->setObjectName(QStringLiteral("note.age"));
         m_title->setElidedAtEnd(true);
         top->addWidget(m_title, 1);
         top->addWidget(m_age);

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 
 #include <QHBoxLayout>
@@ -38,10 +39,12 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
     chipLine->addWidget(ThemedLabel::line(QStringLiteral("Merges on hold"), ThemeColor{Rgba::white(1), Rgba::white(1)}, Theme::font(10.5, QFont::DemiBold), chip));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(chip, 0, Qt::AlignTop);
-    const std::string age = LiveAdapter::ago(m_hold.at, m_state.clock().wallNow());
-    auto* detail = ThemedLabel::line(QString::fromStdString(LineStop::detail(m_hold, age)), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("hold.detail"));
-    detail->setLineLimit(2);
-    line->addWidget(detail, 1);
+    m_detail = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("hold.detail"));
+    m_detail->setLineLimit(2);
+    line->addWidget(m_detail, 1);
+    m_ages = new ShownAges(
+        m_state, [this] { showDetail(); }, this);
+    showDetail();
     auto* liftButton = new QPushButton(QStringLiteral("Lift hold"), this);
     liftButton->setObjectName(QStringLiteral("hold.lift"));
     liftButton->setToolTip(QString::fromStdString("Let merges into " + m_hold.repo + " go again; the tasks waiting merge on their own"));
@@ -52,6 +55,11 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
             object.toString().toLower().toStdString() == QString::fromStdString(m_hold.repo).toLower().toStdString())
             confirmLift();
     });
+}
+
+void MergeHoldBanner::showDetail()
+{
+    m_detail->setText(QString::fromStdString(LineStop::detail(m_hold, m_ages->fresh().ago(m_hold.at))));
 }
 
 void MergeHoldBanner::confirmLift()

@@ -14,7 +14,9 @@
 
 class AppState;
 class QPushButton;
+class ShownAges;
 class ThemedLabel;
+
 class MergeHoldBanner final : public QWidget {
     Q_OBJECT
 
@@ -26,9 +28,13 @@ public:
     QMessageBox* confirmation() const { return m_confirmation; }
 
 private:
+    void showDetail();
+
     AppState& m_state;
     Wire::MergeHold m_hold;
     std::function<void()> m_lift;
+    ThemedLabel* m_detail = nullptr;
+    ShownAges* m_ages = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
@@ -84,6 +85,8 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
                                                                                 &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &SecretsSettings::demoPosted);
+    m_ages = new ShownAges(
+        m_state, [this] { m_refreshCall.schedule(); }, this);
     refresh();
 }
 
@@ -141,6 +144,11 @@ void SecretsSettings::refresh()
     for (const Wire::RepoSecret& secret : secrets)
         keys.push_back(m_rows->versioned(secretKey(secret), secret.updatedBy + "|" + std::to_string(secret.updatedAt) + (admin ? "|admin" : "")));
     m_rows->show(keys, [this](const std::string& key) { return makeRow(key.substr(0, key.rfind('#'))); });
+    // The age goes into the row it stands in, so a row a person holds stays as it is.
+    const LiveAdapter::Ages& ages = m_ages->fresh();
+    for (std::size_t index = 0; index < secrets.size(); ++index)
+        if (auto* row = static_cast<SettingsValueRow*>(m_rows->part(keys[index])))
+            row->setValue(QString::fromStdString(secrets[index].repo + " \u00B7 set by @" + secrets[index].updatedBy + ", " + ages.ago(secrets[index].updatedAt)));
 
     const auto& repos = client.feed().repos();
     m_form->setVisible(admin && !repos.empty());
@@ -168,10 +176,7 @@ QWidget* SecretsSettings::makeRow(const std::string& key)
     for (const Wire::RepoSecret& secret : client.feed().secrets()) {
         if (secretKey(secret) != key)
             continue;
-        auto* row = new SettingsValueRow(QString::fromStdString(secret.name),
-                                         QString::fromStdString(secret.repo + " \u00B7 set by @" + secret.updatedBy + ", " +
-                                                                LiveAdapter::ago(secret.updatedAt, m_state.clock().wallNow())),
-                                         m_section);
+        auto* row = new SettingsValueRow(QString::fromStdString(secret.name), QString(), m_section);
         row->setObjectName(QStringLiteral("secrets.row"));
         if (!client.isAdmin())
             return row;

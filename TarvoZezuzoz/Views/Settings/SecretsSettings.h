@@ -22,6 +22,7 @@ class QPushButton;
 class QStackedWidget;
 class SettingsRow;
 class SettingsSection;
+class ShownAges;
 
 class SecretsSettings final : public QWidget {
     Q_OBJECT
@@ -60,5 +61,6 @@ private:
     SettingsRow* m_sendRow = nullptr;
     QPushButton* m_set = nullptr;
     std::unique_ptr<ClientFollow> m_follow;
+    ShownAges* m_ages = nullptr;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

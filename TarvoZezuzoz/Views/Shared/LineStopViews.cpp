@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/StopLineChoice.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -101,8 +102,9 @@ ChromeButton* bannerButton(const QString& title, const char* name, QWidget* pare
 
 } // namespace
 
-LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, WallClock now, QWidget* parent)
-    : QWidget(parent), m_state(commands.state()), m_now(std::move(now))
+LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, QWidget* parent)
+    : QWidget(parent), m_state(commands.state()), m_ages(new ShownAges(
+                                                      m_state, [this] { showHoldsAgain(); }, this))
 {
     setObjectName(QStringLiteral("LineStoppedBanner"));
     setAccessibleName(QStringLiteral("Line stopped"));
@@ -138,15 +140,14 @@ LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, WallClock now, QWi
 void LineStoppedBanner::showHolds(const std::vector<Wire::MergeHold>& holds, bool ready)
 {
     m_holds = holds;
+    m_ready = ready;
     setVisible(ready && !holds.empty());
     if (holds.empty())
         return;
     QString words = QString::fromStdString(LineStop::bannerTitle(holds));
     if (holds.size() == 1) {
-        const auto sinceEpoch = std::chrono::milliseconds(holds.front().at);
-        const std::string age = LiveAdapter::ago(std::uint64_t(sinceEpoch.count()), m_now());
         words += QStringLiteral(": ");
-        words += QString::fromStdString(LineStop::detail(holds.front(), age));
+        words += QString::fromStdString(LineStop::detail(holds.front(), m_ages->fresh().ago(holds.front().at)));
     }
     m_text->setText(words);
     m_text->setToolTip(words);
@@ -158,6 +159,12 @@ void LineStoppedBanner::showHolds(const std::vector<Wire::MergeHold>& holds, boo
         tip += QStringLiteral(" go again; the tasks waiting merge on their own");
         m_lift->setToolTip(tip);
     }
+}
+
+void LineStoppedBanner::showHoldsAgain()
+{
+    const std::vector<Wire::MergeHold> holds = m_holds;
+    showHolds(holds, m_ready);
 }
 
 void LineStoppedBanner::confirmLift()
@@ -231,8 +238,10 @@ void StopTheLinePopover::addHolds(QLayout& column)
         lines->setSpacing(3);
         lines->addWidget(new ThemedLabel(QString::fromStdString(hold.repo), Theme::text, mono, entry));
         auto* row = new QHBoxLayout;
-        const std::string age = LiveAdapter::ago(hold.at, m_state.clock().wallNow());
-        row->addWidget(ThemedLabel::wrapped(QString::fromStdString(LineStop::detail(hold, age)), Theme::textMuted, Theme::font(12), entry), 1);
+        auto* detail = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), entry);
+        detail->setObjectName(QStringLiteral("stopLine.holdDetail"));
+        m_holdLines.emplace_back(hold, detail);
+        row->addWidget(detail, 1);
         auto* lift = new QPushButton(QStringLiteral("Lift"), entry);
         lift->setObjectName(QStringLiteral("stopLine.lift"));
         connect(lift, &QAbstractButton::clicked, this, [this, hold] {
@@ -246,6 +255,16 @@ void StopTheLinePopover::addHolds(QLayout& column)
         column.addWidget(entry);
     }
     column.addWidget(new Hairline(false, this));
+    m_ages = new ShownAges(
+        m_state, [this] { showHoldAges(); }, this);
+    showHoldAges();
+}
+
+void StopTheLinePopover::showHoldAges()
+{
+    const LiveAdapter::Ages& ages = m_ages->fresh();
+    for (const auto& [hold, detail] : m_holdLines)
+        detail->setText(QString::fromStdString(LineStop::detail(hold, ages.ago(hold.at))));
 }
 
 void StopTheLinePopover::addPicker(QLayout& column)

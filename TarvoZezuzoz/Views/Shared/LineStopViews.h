@@ -12,8 +12,8 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class AppState;
@@ -25,6 +25,7 @@ class QPushButton;
 class ThemedLabel;
 class QMessageBox;
 class ShellCommands;
+class ShownAges;
 
 namespace LineStopViews {
 
@@ -42,10 +43,8 @@ class LineStoppedBanner final : public QWidget {
 
 public:
     static constexpr int barHeight = 32;
-    using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
-    // `now` dates the hold's age.
-    LineStoppedBanner(ShellCommands& commands, WallClock now, QWidget* parent = nullptr);
+    explicit LineStoppedBanner(ShellCommands& commands, QWidget* parent = nullptr);
 
     // Shows the holds in force: nothing without any (or while no factory is ready).
     void showHolds(const std::vector<Wire::MergeHold>& holds, bool ready);
@@ -55,13 +54,16 @@ protected:
 
 private:
     void confirmLift();
+    // The same holds again, with ages judged now.
+    void showHoldsAgain();
 
     AppState& m_state;
-    WallClock m_now;
     ThemedLabel* m_text;
     ChromeButton* m_lift;
     ChromeButton* m_show;
     std::vector<Wire::MergeHold> m_holds;
+    bool m_ready = false;
+    ShownAges* m_ages;
 };
 
 // The popover under the stop-the-line pill. What is picked and typed lives in the app state, so it
@@ -76,11 +78,15 @@ public:
 
 private:
     void addHolds(QLayout& column);
+    void showHoldAges();
     void addPicker(QLayout& column);
     // The selection, the note and the stop button follow the state.
     void refresh();
 
     AppState& m_state;
+    // Each hold listed, with the line that says why, by whom and how long ago.
+    std::vector<std::pair<Wire::MergeHold, ThemedLabel*>> m_holdLines;
+    ShownAges* m_ages = nullptr;
     QComboBox* m_picker = nullptr;
     QLineEdit* m_reason = nullptr;
     ThemedLabel* m_note = nullptr;

@@ -174,7 +174,7 @@ QWidget* Workspace::makeSlab(AppearanceSetting& appearance, ConnectionBanner::Wa
     stack->setContentsMargins(1, 1, 0, 1);
     stack->setSpacing(0);
     m_topBar = new ZezuzozTopBar(m_commands, appearance, slab);
-    m_lineStopped = new LineStoppedBanner(m_commands, now, slab);
+    m_lineStopped = new LineStoppedBanner(m_commands, slab);
     m_centralArea = new QWidget(slab);
     m_centralArea->setObjectName(QStringLiteral("centralArea"));
     m_centralRow = new QHBoxLayout(m_centralArea);

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
 
 #include <QGraphicsOpacityEffect>
@@ -263,11 +264,12 @@ void CountdownMergeButton::scheduleNextMoment()
     });
 }
 
-MergeHoldNotice::MergeHoldNotice(const Wire::MergeHold& hold, Clock::Wall::time_point now, QWidget* parent)
-    : QWidget(parent),
-      m_text(new ThemedLabel(QString::fromStdString(mergeHoldText(hold, LiveAdapter::ago(hold.at, now))), Theme::text,
-                             Theme::font(holdNoticeFontSize), this))
+MergeHoldNotice::MergeHoldNotice(Wire::MergeHold hold, AppState& state, QWidget* parent)
+    : QWidget(parent), m_hold(std::move(hold)), m_text(new ThemedLabel(QString(), Theme::text, Theme::font(holdNoticeFontSize), this)),
+      m_ages(new ShownAges(
+          state, [this] { showText(); }, this))
 {
+    showText();
     setObjectName(QStringLiteral("gate.hold"));
     m_text->setObjectName(QStringLiteral("gate.hold.text"));
     m_text->setWordWrap(true);
@@ -276,6 +278,11 @@ MergeHoldNotice::MergeHoldNotice(const Wire::MergeHold& hold, Clock::Wall::time_
     layout->setSpacing(holdNoticeSpacing);
     layout->addWidget(new SymbolView("hand.raised.fill"_symbol, holdNoticeRed, holdNoticeFontSize, this), 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
+}
+
+void MergeHoldNotice::showText()
+{
+    m_text->setText(QString::fromStdString(mergeHoldText(m_hold, m_ages->fresh().ago(m_hold.at))));
 }
 
 QString MergeHoldNotice::text() const

@@ -19,10 +19,12 @@
 #include <cstdint>
 #include <optional>
 
+class AppState;
 class PrimaryButton;
 class QStackedLayout;
 class QVariantAnimation;
 class SecondaryButton;
+class ShownAges;
 class ThemedLabel;
 
 // The counting bar: the seconds left over a fill that shrinks towards the left edge. Takes no clicks.
@@ -108,7 +110,7 @@ class MergeHoldNotice final : public QWidget {
     Q_OBJECT
 
 public:
-    MergeHoldNotice(const Wire::MergeHold& hold, Clock::Wall::time_point now, QWidget* parent = nullptr);
+    MergeHoldNotice(Wire::MergeHold hold, AppState& state, QWidget* parent = nullptr);
 
     QString text() const;
 
@@ -116,5 +118,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showText();
+
+    Wire::MergeHold m_hold;
     ThemedLabel* m_text;
+    ShownAges* m_ages;
 };

@@ -178,7 +178,7 @@ void ReviewActions::rebuild(const MergeGateContext& context)
     if (showsSignOffs(context))
         layout->addWidget(signOffBlock(context));
     if (const auto hold = shownHold(context))
-        layout->addWidget(new MergeHoldNotice(*hold, m_state.clock().wallNow(), m_content));
+        layout->addWidget(new MergeHoldNotice(*hold, m_state, m_content));
     layout->addWidget(actionArea(context));
     if (QWidget* status = statusArea(context))
         layout->addWidget(status);

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QAbstractButton>
@@ -206,6 +207,34 @@ TEST_F(DocsScreens, decisionsLiveFilterAndKeepTheChosenPersonAcrossUpdates)
     render(decisions, QStringLiteral("decisions-live"));
     QTest::mouseClick(decisions.rows()[0], Qt::LeftButton);
     EXPECT_EQ(state().navigation().destination(), Destination::doc("d1"));
+}
+
+// A live note's age is true as time goes by, not only when the factory last sent the notes, and
+// the title a person is typing keeps its focus and its text.
+TEST_F(DocsScreens, scratchpadAgesTickOnWhileItShows)
+{
+    clock.setWall(wallClock);
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.notes = {Wire::Note{"5b0c9a64-58a4-4a37-9c1e-0c9f3a8b7d21", "tester", "Idea", "Body", now - 90'000, std::nullopt}};
+    livetest::FakeSocket socket = live(first);
+    ScratchpadView& pad = open<ScratchpadView>();
+    pad.flush();
+    EXPECT_EQ_SOON(texts(QStringLiteral("note.age")), QStringList{QStringLiteral("1m")});
+    QLineEdit* title = pad.titleField();
+    ASSERT_TRUE(title);
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, QStringLiteral(" more"));
+    pad.flush();
+    EXPECT_EQ(texts(QStringLiteral("note.age")), QStringList{QStringLiteral("1m")});
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(texts(QStringLiteral("note.age")), QStringList{QStringLiteral("11m")});
+    EXPECT_EQ(pad.titleField(), title);
+    EXPECT_EQ(title->text(), QStringLiteral("Idea more"));
+    EXPECT_TRUE(title->hasFocus() || !title->window()->isActiveWindow());
 }
 
 TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)

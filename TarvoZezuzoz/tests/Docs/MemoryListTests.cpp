@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Memory/MemoryRowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +45,20 @@ Wire::Memory memory(std::string id, const char* status, std::string text, std::u
     m.tags = {"auth"};
     return m;
 }
+
+// Counts the paint events of the widget it watches.
+class PaintCount final : public QObject {
+public:
+    explicit PaintCount(QWidget& watched) { watched.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 // A snapshot whose goal holds one active and one proposed memory.
 Wire::ServerToClientSnapshot activeAndProposed()
@@ -151,6 +166,36 @@ protected:
         return list.rows().line(selected.front().row()).key();
     }
 };
+
+// A row paints its time since last use at the moment it paints; once that would read otherwise the
+// rows are painted again, with nothing else changing.
+TEST_F(MemoryListTest, rowsArePaintedAgainOnceTheirLastUseReadsOtherwise)
+{
+    clock.setWall(wallClock);
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::Memory used = memory("m1", "active", "Tokens rotate daily.", 2);
+    used.uses = 3;
+    used.lastUsedAt = now - 90'000;
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{used};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList();
+    ASSERT_EQ(shownIds(*list), std::vector<std::string>{"m1"});
+    const auto provenance = [&] {
+        const QRect rect = list->list().visualRect(list->rows().index(0));
+        const MemoryRowLayout laid(list->rows().line(0), rect, clock.wallNow());
+        const auto found = std::ranges::find(laid.pieces(), MemoryPiece::Kind::provenance, &MemoryPiece::kind);
+        return found == laid.pieces().end() ? QString() : found->text;
+    };
+    EXPECT_TRUE(provenance().endsWith(QStringLiteral("used 3\u00D7, 1m ago")));
+    QCoreApplication::processEvents();
+    PaintCount painted(*list->list().viewport());
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_SOON(painted.paints > 0);
+    EXPECT_TRUE(provenance().endsWith(QStringLiteral("used 3\u00D7, 11m ago")));
+}
 
 TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
 {

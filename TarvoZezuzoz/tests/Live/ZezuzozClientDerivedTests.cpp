@@ -292,6 +292,23 @@ TEST_F(ClientViewModels, MachineAgesAreToldOnceTheyNoLongerReadTrue)
     EXPECT_TRUE(timers->pending("ages"));
 }
 
+// A screen that makes ages of its own from the feed keeps the minute's look going, even where
+// nothing the client converts has an age, and every look is told.
+TEST_F(ClientViewModels, AScreensOwnAgesKeepTheLookGoing)
+{
+    Wire::ServerToClientSnapshot first = snapshot();
+    first.tasks.clear();
+    goLive(first);
+    EXPECT_FALSE(timers->pending("ages")) << "nothing converted has an age";
+    int told = 0;
+    QObject::connect(&client(), &ZezuzozClient::agesTicked, &client(), [&] { ++told; });
+    client().followShownAges();
+    client().followShownAges();
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(timers->pending("ages")) << "each look is asked for again";
+}
+
 // The signed-in person comes first; the picks of this factory, else a shared team, choose the rest.
 TEST_F(ClientViewModels, SidebarPeopleFollowThePicksOrTheTeams)
 {

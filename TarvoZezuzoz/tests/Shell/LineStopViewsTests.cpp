@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -141,6 +142,42 @@ TEST_F(LineStopViewsTest, OneHoldIsLiftedAfterItsConfirmation)
         QTest::mouseClick(box->findChild<QAbstractButton*>(QString::fromLatin1(row.button)), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window().findChild<QMessageBox*>(QStringLiteral("LiftConfirmation")); }, 20000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return releases(socket) == row.releases; }, 20000));
+    }
+}
+
+// The age of a hold is true as time goes by, not only when the factory sent the hold: on the banner
+// and in the open popover.
+TEST_F(LineStopViewsTest, TheHoldsAgeTicksOnWhileItShows)
+{
+    clock.setWall(wallClock);
+    livetest::FakeSocket socket = live();
+    window({1400, 860});
+    hold(socket, {Wire::MergeHold{"acme/api", "flaky deploys", "ana", nowMs() - 90'000}});
+    ASSERT_SOON(shows(QStringLiteral("LineStoppedBanner")));
+    state().sheets().setShowsStopTheLine(true);
+    ASSERT_SOON(popover() != nullptr);
+    const struct {
+        const char* place;
+        std::function<QString()> shown;
+        QString before;
+        QString after;
+    } places[] = {
+        {"banner", [&] { return find<QLabel>(QStringLiteral("lineStopped.text"))->toolTip(); },
+            QStringLiteral("Merges into acme/api are on hold: flaky deploys \u00B7 ana, 1m ago"),
+            QStringLiteral("Merges into acme/api are on hold: flaky deploys \u00B7 ana, 11m ago")},
+        {"popover", [&] { return popover()->findChild<QLabel*>(QStringLiteral("stopLine.holdDetail"))->text(); },
+            QStringLiteral("flaky deploys \u00B7 ana, 1m ago"), QStringLiteral("flaky deploys \u00B7 ana, 11m ago")},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.place);
+        EXPECT_EQ_SOON(place.shown(), place.before);
+    }
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.place);
+        EXPECT_EQ_SOON(place.shown(), place.after);
     }
 }
 

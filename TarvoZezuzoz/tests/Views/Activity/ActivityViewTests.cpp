@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -126,6 +127,33 @@ TEST_F(ActivityViewTest, ANewEntryInsertsItsLineAndOnlyItsTaskIsReadAgain)
         for (int row = 0; row < page().rows().rowCount(); ++row)
             EXPECT_EQ(afresh.rows().line(row), page().rows().line(row)) << row;
     }
+}
+
+// A live entry's age is true as time goes by, not only when its task last changed, and the line a
+// person selected stays selected.
+TEST_F(ActivityViewTest, LiveAgesTickOnAndTheSelectionStays)
+{
+    clock.setWall(wallClock);
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {livetest::task("t1")};
+    first.tasks[0].events = {Wire::TaskEvent{"mira", "Opened it", now - 90'000, {}}};
+    live(first);
+    const auto age = [&] {
+        for (int row = 0; row < page().rows().rowCount(); ++row)
+            if (!page().rows().line(row).header)
+                return page().rows().line(row).age;
+        return std::string("(no entry)");
+    };
+    EXPECT_EQ_SOON(age(), "1m");
+    auto* list = page().findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(page().rows().index(1));
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(age(), "11m");
+    EXPECT_EQ(list->currentIndex().row(), 1);
 }
 
 TEST_F(ActivityViewTest, AClickOpensTheEntrysGoalAndTask)

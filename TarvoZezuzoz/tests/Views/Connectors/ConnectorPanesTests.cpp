@@ -275,6 +275,30 @@ TEST_F(PanesTest, IntegrationSaveSendsTheDraftOverTheKeptValuesWithoutSecrets)
     EXPECT_EQ_SOON(row->findChild<ThemedLabel*>("integration.status")->text(), "Connected · no events yet");
 }
 
+// The time since an integration's last event is true as time goes by, not only when the factory
+// last sent the list; the row is the same row after.
+TEST_F(PanesTest, TheLastEventsAgeTicksOnWhileThePaneShows)
+{
+    clock.setWall(wallClock);
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    Wire::Integration connected = jiraIntegration();
+    connected.enabled = true;
+    connected.lastEventAt = now - 120'000;
+    first.integrations = std::vector{connected};
+    live(std::move(first));
+    auto& integrations = pane<IntegrationSettings>();
+    ASSERT_SOON(integrations.findChild<QWidget*>("integration.jira"));
+    QWidget* row = integrations.findChild<QWidget*>("integration.jira");
+    const auto status = [&] { return row->findChild<ThemedLabel*>("integration.status")->text(); };
+    EXPECT_EQ_SOON(status(), "Connected · last event 2 minutes ago");
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(status(), "Connected · last event 12 minutes ago");
+    EXPECT_EQ(integrations.findChild<QWidget*>("integration.jira"), row);
+}
+
 TEST_F(PanesTest, ARefusedIntegrationSaveKeepsWhatWasTyped)
 {
     livetest::FakeSocket socket = liveWith("admin");

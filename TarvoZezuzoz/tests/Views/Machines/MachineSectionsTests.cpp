@@ -264,9 +264,11 @@ TEST_F(MachineSectionsTest, TheAgeMovesOnWithoutNewReports)
     goLiveWith({machineOf("m1", "tester", {live})});
     show<MachineSessions>(std::string("m1"));
     EXPECT_EQ(ageIn(*row("s1")), QStringLiteral("now"));
-    clock.advance(2min);
-    settle();
+    LiveSessionRow* const shown = row("s1");
+    clock.setWall(clock.wallNow() + 2min);
+    ASSERT_TRUE(timers->fire("ages"));
     EXPECT_EQ_SOON(ageIn(*row("s1")), QStringLiteral("2m"));
+    EXPECT_EQ(row("s1"), shown);
 }
 
 TEST_F(MachineSectionsTest, TheNewSessionMenuOffersTheShellAndEachAgentAndSendsOneOpen)

@@ -87,14 +87,18 @@ TEST_F(RecentEndsTest, AgesMoveOnWhileTheSectionShows)
     goLiveWith(threeMachines());
     endSession("m1", ended("e1", Wire::EndCause::exited, 30s));
     EXPECT_EQ_SOON(ageOf(row("e1")), QStringLiteral("now"));
-    clock.advance(RecentEnds::ageRefresh);
-    EXPECT_EQ(ageOf(row("e1")), QStringLiteral("1m"));
-    clock.advance(59min);
-    EXPECT_EQ(ageOf(row("e1")), QStringLiteral("1h"));
-    section().hide();
-    const std::size_t pending = clock.pendingCount();
-    clock.advance(RecentEnds::ageRefresh);
-    EXPECT_EQ(clock.pendingCount(), pending - 1) << "a hidden section stops asking";
+    EndRow* const shown = row("e1");
+    const struct {
+        std::chrono::minutes later;
+        const char* age;
+    } steps[] = {{1min, "1m"}, {59min, "1h"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.age);
+        clock.setWall(clock.wallNow() + step.later);
+        ASSERT_TRUE(timers->fire("ages"));
+        EXPECT_EQ_SOON(ageOf(row("e1")), QString::fromLatin1(step.age));
+        EXPECT_EQ(row("e1"), shown) << "the row is kept, open or not";
+    }
 }
 
 TEST_F(RecentEndsTest, TitlesSayWhoEndedIt)

@@ -907,6 +907,55 @@ TEST_F(SettingsTest, DemoNoticesReadyTheSecretFormAndSetASecret)
     EXPECT_TRUE(name->text().isEmpty());
 }
 
+// The ages a pane shows are true as time goes by, not only when the factory last sent them, and
+// the row a person may hold is the same row after.
+TEST_F(SettingsTest, AgesInThePanesTickOnWhileShown)
+{
+    clock.setWall(wallClock);
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count());
+    Wire::ServerToClientSnapshot first = organisation("admin");
+    first.mergeHolds->front().at = now - 90'000;
+    Wire::RepoSecret listed;
+    listed.repo = "acme/api";
+    listed.name = "API_KEY";
+    listed.updatedBy = "owner";
+    listed.updatedAt = now - 90'000;
+    first.secrets = {listed};
+    auto socket = live(first);
+    // A value cut to fit its row keeps its whole text in its tooltip.
+    const auto text = [](const QLabel& label) { return label.text(); };
+    const auto whole = [](const QLabel& label) { return label.toolTip(); };
+    const struct {
+        Pane pane;
+        const char* row;
+        const char* text;
+        QString (*read)(const QLabel&);
+        QString before;
+        QString after;
+    } places[] = {
+        {Pane::repos, "repos.row.acme/site", "hold.detail", text, QStringLiteral("Incident #42 \u00B7 mira, 1m ago"),
+            QStringLiteral("Incident #42 \u00B7 mira, 11m ago")},
+        {Pane::secrets, "secrets.row", "settings.row.value", whole, QStringLiteral("acme/api \u00B7 set by @owner, 1m"),
+            QStringLiteral("acme/api \u00B7 set by @owner, 11m")},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.row);
+        open().select(place.pane);
+        settle();
+        ASSERT_SOON(find(place.row) != nullptr);
+        QWidget* row = find(place.row);
+        const auto shown = [&] { return place.read(*row->findChild<QLabel*>(QLatin1String(place.text))); };
+        EXPECT_EQ_SOON(shown(), place.before);
+        wallClock += std::chrono::minutes(10);
+        clock.setWall(wallClock);
+        ASSERT_TRUE(timers->fire("ages"));
+        EXPECT_EQ_SOON(shown(), place.after);
+        EXPECT_EQ(find(place.row), row);
+        wallClock -= std::chrono::minutes(10);
+        clock.setWall(wallClock);
+    }
+}
+
 TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
 {
     Wire::ServerToClientSnapshot first = organisation("member");

@@ -236,7 +236,7 @@ TEST_P(HoldNoticeAge, EndsWithTheCutAge)
 {
     const auto now = clock.wallNow();
     const auto at = std::chrono::duration_cast<std::chrono::milliseconds>((now - GetParam().age).time_since_epoch()).count();
-    const MergeHoldNotice notice(Wire::MergeHold{"acme/api", "Incident #42", "Mira", static_cast<std::uint64_t>(at)}, now);
+    const MergeHoldNotice notice(Wire::MergeHold{"acme/api", "Incident #42", "Mira", static_cast<std::uint64_t>(at)}, state());
     EXPECT_EQ(notice.text(), QStringLiteral("Merges into acme/api are on hold — Incident #42 · Mira, ") + GetParam().ending);
 }
 

@@ -95,8 +95,8 @@ TEST_F(MergeGateFixture, RendersTheHoldNoticeTheCountdownAndTheSheet)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("gate-holdnotice"), [&] {
         auto notice = std::make_unique<MergeHoldNotice>(
             Wire::MergeHold{"acme/api", "Incident #42: a bad deploy is being rolled back, hold everything until it is done", "Mira",
-                            static_cast<std::uint64_t>(at)},
-            now);
+                static_cast<std::uint64_t>(at)},
+            state());
         notice->resize(380, notice->heightForWidth(380) > 0 ? notice->heightForWidth(380) : notice->sizeHint().height());
         return notice;
     }));

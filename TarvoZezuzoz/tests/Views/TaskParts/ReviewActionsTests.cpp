@@ -218,6 +218,23 @@ TEST_F(ReviewActionsView, LiveHoldOnTheRepositoryStopsTheCountdownAndTheMerge)
     EXPECT_EQ(primary()->toolTip(), "Merges into acme/api are on hold");
 }
 
+// The hold's age is true as time goes by, not only when the gate was made.
+TEST_F(ReviewActionsView, TheHoldsAgeTicksOnWhileTheGateShows)
+{
+    clock.setWall(wallClock);
+    auto first = reviewingSnapshot();
+    first.goals[0].repo = "acme/api";
+    const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(wallClock.time_since_epoch()).count();
+    first.mergeHolds = std::vector<Wire::MergeHold>{{"acme/api", "Incident #42", "mira", static_cast<std::uint64_t>(wallMs - 300'000)}};
+    goLiveWith(first);
+    gate("t1");
+    EXPECT_EQ(text(QStringLiteral("gate.hold.text")), "Merges into acme/api are on hold — Incident #42 · mira, 5m ago");
+    wallClock += std::chrono::minutes(10);
+    clock.setWall(wallClock);
+    ASSERT_TRUE(timers->fire("ages"));
+    EXPECT_EQ_SOON(text(QStringLiteral("gate.hold.text")), "Merges into acme/api are on hold — Incident #42 · mira, 15m ago");
+}
+
 TEST_F(ReviewActionsView, AHoldPlacedWhileShownAppearsAndItsLiftingClearsIt)
 {
     auto first = reviewingSnapshot();

@@ -4,6 +4,7 @@
 // back-fill. The stream sends nothing itself; its callers hold the streams table's lock around every call.
 #include <TarvoKit/Wire/Strict/SessionEvent.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -80,6 +81,8 @@ public:
     bool running = false;
     // The call id of the latest tool call announced by a hook.
     std::optional<std::string> last_call_id;
+    // When a hook of the agent's last reached this runner.
+    std::chrono::steady_clock::time_point last_hook{};
 
 private:
     void store(const wire::SessionEvent& event);

@@ -38,6 +38,14 @@ Prompts prompts_of(std::string_view agent, const json::value& payload) {
     return prompts;
 }
 
+// Whether the event tells of a tool call about to run or asking leave to: what a prompt answers.
+bool before_the_answer(std::string_view agent, const json::value& payload) {
+    if (agent != "claude") return false;
+    const auto event = string_at(payload, "hook_event_name");
+    return event == "PreToolUse" || event == "PermissionRequest" ||
+           (event == "Notification" && string_at(payload, "notification_type") == "permission_prompt");
+}
+
 // Whether the session now follows the transcript the payload names.
 bool follow_transcript(const sessions::Sessions& sessions, const wire::Uuid& session, const std::string& agent,
                        const json::value& payload) {
@@ -57,6 +65,7 @@ asio::awaitable<void> handle_hook_event(const sessions::Sessions& sessions, cons
     const auto agent_text = string_at(request, "agent");
     const auto session = session_text ? wire::Uuid::parse(*session_text) : std::nullopt;
     if (!session || !agent_text) co_return;
+    sessions.hook_heard(*session);
     const std::string agent(*agent_text);
     if (agent == "codex" && served.codex_event) served.codex_event();
 
@@ -68,6 +77,13 @@ asio::awaitable<void> handle_hook_event(const sessions::Sessions& sessions, cons
     co_await runtime::blocking(std::move(follow));
     const auto conversation = remember_conversation(sessions, *session, agent, payload);
 
+    // Older news than the session's prompt for the call: a runner that came back after the agent hooked took
+    // the prompt back from its screen, and it may be answered already. Told now, the call would seem to run
+    // again and the question would be lost.
+    if (before_the_answer(agent, payload)) {
+        const auto call = string_at(payload, "tool_use_id");
+        if (sessions.asked_about(*session, call ? std::optional<std::string>(*call) : std::nullopt)) co_return;
+    }
     const auto activity = classify(agent, payload);
     auto native = native_hooks(agent, payload, activity);
     if (!native.empty())

@@ -120,6 +120,20 @@ std::vector<std::string> Sessions::screen_lines(const wire::Uuid& id, std::uint3
     return m_state->tmux ? m_state->tmux->last_lines(name, lines) : std::vector<std::string>{};
 }
 
+bool Sessions::asked_about(const wire::Uuid& id, const std::optional<std::string>& call) const {
+    auto& streams = m_state->streams;
+    std::lock_guard lock(streams.mutex);
+    const auto found = streams.streams.find(id);
+    return found != streams.streams.end() && found->second.asked_about(call ? call : found->second.last_call_id);
+}
+
+void Sessions::hook_heard(const wire::Uuid& id) const {
+    auto& streams = m_state->streams;
+    std::lock_guard lock(streams.mutex);
+    const auto found = streams.streams.find(id);
+    if (found != streams.streams.end()) found->second.last_hook = std::chrono::steady_clock::now();
+}
+
 asio::awaitable<void> Sessions::push_hook_events(wire::Uuid id, std::vector<hooks::NativeHook> hooks) const {
     return apply_hooks(*this, id, std::move(hooks));
 }

@@ -27,6 +27,11 @@ namespace {
 // runner came back.
 constexpr auto kAgentWatch = 5s;
 constexpr auto kAgentLook = 250ms;
+// While the agent's hooks reach this runner they tell what it does, the menu's own notification among
+// them: nothing is taken from the screen until they have been still this long, and the watch lasts as long
+// past the last of them, up to its longest.
+constexpr auto kHooksStill = 1s;
+constexpr auto kAgentWatchLongest = 60s;
 
 // A permission menu, as Claude draws one: its first option says yes.
 bool shows_permission_menu(const std::vector<std::string>& screen) {
@@ -63,6 +68,8 @@ enum class Look {
     asked,
     ended,
     wait,
+    // The agent's hooks are talking: the watch goes on past its time.
+    hooked,
     over,
 };
 
@@ -92,6 +99,7 @@ Look catch_up(const Sessions& sessions, const wire::Uuid& id) {
         if (found == streams.streams.end()) return Look::over;
         (void)found->second.poll();
         if (found->second.open_prompt_id()) return Look::over;
+        if (std::chrono::steady_clock::now() - found->second.last_hook < kHooksStill) return Look::hooked;
         ended = turn_ended(found->second);
         call = unanswered_call(found->second);
     }
@@ -134,12 +142,15 @@ Look catch_up(const Sessions& sessions, const wire::Uuid& id) {
 // Runs on a handle of its own: the restoring one may be gone before the agent shows anything.
 asio::awaitable<void> watch_agent(Sessions sessions, wire::Uuid id) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
-    const auto until = std::chrono::steady_clock::now() + kAgentWatch;
+    const auto begun = std::chrono::steady_clock::now();
+    auto until = begun + kAgentWatch;
     for (;;) {
         auto look = [sessions, id] { return catch_up(sessions, id); };
         const auto seen = co_await runtime::blocking(std::move(look));
         if (seen == Look::asked || seen == Look::ended) co_await sessions.keep_soon(id);
-        if (seen != Look::wait || std::chrono::steady_clock::now() >= until) co_return;
+        const auto now = std::chrono::steady_clock::now();
+        if (seen == Look::hooked) until = std::min(now + kAgentWatch, begun + kAgentWatchLongest);
+        if ((seen != Look::wait && seen != Look::hooked) || now >= until) co_return;
         timer.expires_after(kAgentLook);
         co_await timer.async_wait(asio::use_awaitable);
     }

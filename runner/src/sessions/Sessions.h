@@ -215,6 +215,11 @@ public:
     // Applies what a hook event changes in the session's event stream and sends the new events to the
     // factory while it follows the session; nothing for a session without a stream.
     boost::asio::awaitable<void> push_hook_events(wire::Uuid id, std::vector<hooks::NativeHook> hooks) const;
+    // Whether the session asked about the tool call already (its prompt is open, or was the last one resolved):
+    // `call`, or the latest call a hook announced when none is named.
+    bool asked_about(const wire::Uuid& id, const std::optional<std::string>& call) const;
+    // Notes that a hook of the session's agent reached this runner, as it arrives.
+    void hook_heard(const wire::Uuid& id) const;
     // The last `lines` lines of the session's screen; none for a session not in the table. Blocking.
     std::vector<std::string> screen_lines(const wire::Uuid& id, std::uint32_t lines) const;
     // Asks the factory again, each in a task of its own, for the secrets that earlier requests did not get;

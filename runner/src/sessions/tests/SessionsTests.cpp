@@ -1185,6 +1185,10 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     EXPECT_EQ(prompt.callId, "toolu_commit");
     ASSERT_FALSE(prompt.options.empty());
     EXPECT_EQ(prompt.options.front().choice, wire::PromptChoice::yes);
+    // What the agent's hooks tell of that call from now on is older news; of another call, not.
+    EXPECT_TRUE(registry->asked_about(req.id, std::string("toolu_commit")));
+    EXPECT_TRUE(registry->asked_about(req.id, std::nullopt));
+    EXPECT_FALSE(registry->asked_about(req.id, std::string("toolu_next")));
     // The agent's own notification of the same call, reaching the runner late, asks nothing twice, whether
     // or not the hook naming the call reached this runner too.
     run_async(registry->push_hook_events(req.id, {hooks::native::Prompt{prompt.text}}));
@@ -1216,6 +1220,7 @@ TEST_P(PromptNeverKept, IsAskedAgainFromTheAgentsScreen) {
     // Nor once it was answered: the call has its answer.
     run_async(registry->push_hook_events(req.id, {hooks::native::Prompt{prompt.text}}));
     EXPECT_FALSE(open_prompt());
+    EXPECT_TRUE(registry->asked_about(req.id, std::string("toolu_commit")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Restart, PromptNeverKept,

@@ -265,9 +265,17 @@ void RailRow::paintEvent(QPaintEvent*)
         painter.setFont(Theme::font(10.5, QFont::DemiBold));
         painter.drawText(marker, Qt::AlignCenter, QString::number(m_number));
     }
+    if (!showsTitle())
+        return;
     painter.setPen(Theme::text.in(*this));
     painter.setFont(font());
-    painter.drawText(QRectF(38, 0, width() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(QRectF(markerWidth, 0, width() - markerWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void RailRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    setToolTip(showsTitle() ? QString() : text());
 }
 
 FailureLine::FailureLine(QWidget* parent) : QWidget(parent)

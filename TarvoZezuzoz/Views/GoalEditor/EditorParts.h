@@ -119,17 +119,24 @@ private:
 };
 
 // A row of the section rail: a marker (the number, or a check mark once finished) and the title.
+// Given less than its whole width it shows the marker alone, its title in its tooltip.
 class RailRow final : public QAbstractButton {
     Q_OBJECT
 
 public:
+    // The marker between its insets, all a row without its title needs.
+    static constexpr int markerWidth = 38;
+
     RailRow(int number, const QString& title, QWidget* parent = nullptr);
     void setFinished(bool finished);
     bool isFinished() const { return m_finished; }
+    bool showsTitle() const { return width() >= sizeHint().width(); }
     QSize sizeHint() const override { return {186, 30}; }
+    QSize minimumSizeHint() const override { return {markerWidth, 30}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int m_number;

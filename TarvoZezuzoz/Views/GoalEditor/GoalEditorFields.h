@@ -39,6 +39,7 @@ struct GoalEditorView::Fields {
     EditorParts::AccentButton* primary = nullptr;
     QWidget* failureRow = nullptr;
     EditorParts::FailureLine* failure = nullptr;
+    QWidget* railColumn = nullptr;
     std::map<GoalEditor::Section, EditorParts::RailRow*> rail;
     std::map<GoalEditor::Section, QWidget*> cards;
     QScrollArea* scroll = nullptr;

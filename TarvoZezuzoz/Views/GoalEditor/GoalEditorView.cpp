@@ -173,6 +173,7 @@ void GoalEditorView::refresh()
     bindPrompts();
     for (const Section section : sections)
         m_fields->rail[section]->setFinished(finished(m_form, section));
+    fitRail();
 }
 
 QWidget* GoalEditorView::header()
@@ -229,9 +230,11 @@ QWidget* GoalEditorView::rail()
 {
     using namespace GoalEditor;
     auto* holder = new QWidget(this);
-    holder->setFixedWidth(210);
+    holder->setObjectName(QStringLiteral("goalEditor.rail"));
+    holder->setFixedWidth(railWidth);
+    m_fields->railColumn = holder;
     auto* rows = new QVBoxLayout(holder);
-    rows->setContentsMargins(14, 24, 0, 0);
+    rows->setContentsMargins(railInset, 24, 0, 0);
     rows->setSpacing(2);
     for (const Section section : sections) {
         const SectionText& text = sectionText(section);
@@ -243,6 +246,19 @@ QWidget* GoalEditorView::rail()
     }
     rows->addStretch(1);
     return holder;
+}
+
+void GoalEditorView::fitRail()
+{
+    const QScrollArea& form = *m_fields->scroll;
+    const int formNeeds = form.widget()->minimumSizeHint().width() + form.verticalScrollBar()->sizeHint().width();
+    m_fields->railColumn->setFixedWidth(width() - railWidth >= formNeeds ? railWidth : railInset + EditorParts::RailRow::markerWidth);
+}
+
+void GoalEditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitRail();
 }
 
 QWidget* GoalEditorView::intro()

@@ -88,8 +88,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The section rail's width with its titles, and folded to its markers.
+    static constexpr int railInset = 14;
+    static constexpr int railWidth = 210;
 
     std::optional<Wire::Member> me() const;
     std::vector<Wire::Member> members() const;
@@ -102,6 +106,8 @@ private:
 
     QWidget* header();
     QWidget* rail();
+    // The rail folds to its markers where beside it the form would be narrower than its widest row.
+    void fitRail();
     QWidget* intro();
     QWidget* basics();
     QWidget* code();

@@ -13,8 +13,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <set>
-
 #include <gtest/gtest.h>
 
 namespace appearancetest {
@@ -77,17 +75,11 @@ QStringList overrunsOf(const QScrollArea& area)
     return problems;
 }
 
-// Screens still wider than their port at the minimum size, left out until they are mended: the
-// goal sheet's sections, some sixty pixels over.
-const std::set<std::string> stillTooWide{"goal sheet"};
-
 class ScreenWidth : public AppearanceFixture, public ::testing::WithParamInterface<WidthCase> {};
 
 TEST_P(ScreenWidth, EveryPageFitsTheWidthOfItsPortAtTheMinimumSize)
 {
     const WidthCase& row = GetParam();
-    if (stillTooWide.contains(row.screen->name))
-        GTEST_SKIP() << row.screen->name << " is still too wide";
     openApp(row.appearance, QSize(MainWindow::minimumWidth, MainWindow::minimumHeight));
     // The factory rail, shown once two factories are saved, leaves a page the least room.
     state().windowLayout().setZezuzozRailPreference(true);

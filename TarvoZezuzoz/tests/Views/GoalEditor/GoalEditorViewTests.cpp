@@ -223,6 +223,45 @@ TEST_F(GoalEditorViewTest, RendersEverySectionInBothSchemes)
     }
 }
 
+// Beside a form that would be narrower than its widest row the rail keeps only its markers, their
+// titles on hover; 577 is the editor's width in the smallest window.
+TEST_F(GoalEditorViewTest, TheRailFoldsToItsMarkersWhereTheFormHasNoRoomBesideIt)
+{
+    struct Width {
+        int editor;
+        bool titled;
+    };
+    auto live = this->live();
+    Wire::OrgRepo api;
+    api.name = "acme/api";
+    api.defaultBranch = "main";
+    api.description = "The public API, its gateway and the workers behind it";
+    Wire::ServerToClientReposUpdated repos;
+    repos.repos = {api};
+    deliver(live, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 1; });
+    GoalEditorView& shown = editor();
+    shown.fill("repo", "acme/api");
+    settle();
+    auto* scroll = find<QScrollArea>(QStringLiteral("goalEditor.form"));
+    auto* look = find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.look"));
+    ASSERT_TRUE(scroll && look);
+    for (const Width width : {Width{1100, true}, Width{577, false}, Width{900, true}}) {
+        shown.resize(width.editor, 900);
+        settle();
+        EXPECT_EQ_SOON(look->showsTitle(), width.titled) << width.editor;
+        EXPECT_EQ(look->toolTip(), width.titled ? QString() : QStringLiteral("Look")) << width.editor;
+        EXPECT_SOON(scroll->widget()->width() <= scroll->viewport()->width()) << width.editor;
+        EXPECT_SOON(!scroll->horizontalScrollBar()->isVisible()) << width.editor;
+    }
+    shown.resize(577, 900);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        shown.setPalette(Theme::palette(scheme));
+        settle();
+        EXPECT_TRUE(shown.grab().toImage().save(renderPath(QStringLiteral("goal-editor-narrow-") + QLatin1String(schemeName(scheme)))));
+        EXPECT_TRUE(scroll->widget()->grab().toImage().save(renderPath(QStringLiteral("goal-editor-narrow-form-") + QLatin1String(schemeName(scheme)))));
+    }
+}
+
 TEST_F(GoalEditorViewTest, RepositoryRowsShowTheirOwnersAvatar)
 {
     auto live = this->live();

@@ -104,6 +104,15 @@ protected:
         type(QStringLiteral("goalEditor.folder"), QStringLiteral("~/Projects/auth"));
     }
 
+    // The factory tells the app the organisation's repositories.
+    void deliverRepos(livetest::FakeSocket& socket, std::vector<Wire::OrgRepo> repos)
+    {
+        Wire::ServerToClientReposUpdated update;
+        update.repos = std::move(repos);
+        const std::size_t count = update.repos.size();
+        deliver(socket, Wire::ServerToClient(update), [&] { return client().feed().repos().size() == count; });
+    }
+
     void deliverGoal(livetest::FakeSocket& socket, Wire::Goal goal)
     {
         const int before = client().goalUpdates();
@@ -200,9 +209,7 @@ TEST_F(GoalEditorViewTest, RendersEverySectionInBothSchemes)
     Wire::OrgRepo web;
     web.name = "acme/web";
     web.isPrivate = true;
-    Wire::ServerToClientReposUpdated repos;
-    repos.repos = {api, web};
-    deliver(live, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 2; });
+    deliverRepos(live, {api, web});
     GoalEditorView& shown = editor();
     shown.fill("name", "Auth overhaul");
     shown.fill("repo", "acme/api");
@@ -236,9 +243,7 @@ TEST_F(GoalEditorViewTest, TheRailFoldsToItsMarkersWhereTheFormHasNoRoomBesideIt
     api.name = "acme/api";
     api.defaultBranch = "main";
     api.description = "The public API, its gateway and the workers behind it";
-    Wire::ServerToClientReposUpdated repos;
-    repos.repos = {api};
-    deliver(live, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 1; });
+    deliverRepos(live, {api});
     GoalEditorView& shown = editor();
     shown.fill("repo", "acme/api");
     settle();
@@ -270,9 +275,7 @@ TEST_F(GoalEditorViewTest, RepositoryRowsShowTheirOwnersAvatar)
     api.ownerAvatarUrl = "https://avatars.example.com/u/1";
     Wire::OrgRepo cli;
     cli.name = "Tools/cli";
-    Wire::ServerToClientReposUpdated repos;
-    repos.repos = {api, cli};
-    deliver(live, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 2; });
+    deliverRepos(live, {api, cli});
     editor().fill("repo", "acme/api");
     settle();
     struct OwnerRow {
@@ -598,9 +601,7 @@ TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
     ax.name = "a/x";
     Wire::OrgRepo by;
     by.name = "b/y";
-    Wire::ServerToClientReposUpdated repos;
-    repos.repos = {ax, by};
-    deliver(socket, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 2; });
+    deliverRepos(socket, {ax, by});
     GoalEditorView& shown = editor();
     QTest::mouseClick(find(QStringLiteral("goalEditor.source.repo")), Qt::LeftButton);
     settle();

@@ -6,6 +6,7 @@
 #include "PrivateServer.h"
 #include "RunnerProgram.h"
 #include "StandInClaude.h"
+#include "base/ProcFiles.h"
 #include "cli/Doctor.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
@@ -92,7 +93,7 @@ protected:
         // Agents start in a login shell, which sets PATH afresh; the stand-ins come first.
         ::setenv("SHELL", "/bin/sh", 1);
         write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-        stand_in_codex();
+        stand_ins();
         const auto repo = home / "proj";
         fs::create_directories(repo);
         git(repo, "init -q -b main");
@@ -129,6 +130,9 @@ protected:
         tmux_server.reset();
         TempHome::TearDown();
     }
+
+    // The agents the runner finds when it starts.
+    virtual void stand_ins() { stand_in_codex(); }
 
     // A Codex stand-in: it writes its conversation where Codex keeps it, prints to its terminal and echoes
     // every line typed into it; it has no app-server to ask for its plan usage. It starts on the first
@@ -279,6 +283,55 @@ TEST_F(EndToEnd, BrokenPipesToChildrenNeverEndTheRunner) {
         if (line.starts_with("SigIgn:")) ignored = std::stoull(line.substr(7), nullptr, 16);
     ASSERT_TRUE(ignored) << "no SigIgn line for the runner";
     EXPECT_NE(*ignored & (1ULL << (SIGPIPE - 1)), 0u) << "the runner takes SIGPIPE's default, which ends it";
+    EXPECT_FALSE(runner->ended(std::chrono::milliseconds(0)));
+}
+
+// The runner's children that ended and were never reaped.
+std::vector<pid_t> zombie_children(pid_t parent) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const auto name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        const std::string stat = proc_files::read(pid, "stat").value_or("");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        pid_t up = 0;
+        if (fields >> state >> up && state == 'Z' && up == parent) found.push_back(pid);
+    }
+    return found;
+}
+
+// A Claude whose version probe leaves a program behind that clears its environment, leaves the probe's
+// session and is orphaned by a double fork.
+class LeavingProbe : public EndToEnd {
+protected:
+    fs::path left_file() const { return root / "left.pid"; }
+    void stand_ins() override {
+        stand_in_codex();
+        stand_in("claude",
+                 "[ \"$1\" = --version ] || exit 1\n"
+                 "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" +
+                     left_file().string() + "' >/dev/null 2>&1 </dev/null &\n" +
+                     "until [ -s '" + left_file().string() + "' ]; do sleep 0.01; done\n" +
+                     "echo '2.1.0 (Claude Code)'");
+    }
+};
+
+// What the probe left ends with it, and the runner lives on with no child left unreaped.
+TEST_F(LeavingProbe, WhatAnAgentsProbeLeftEndsWithIt) {
+    ASSERT_TRUE(runner_test::eventually("the probe to leave a program", [&] {
+        return !runner_test::read_file(left_file()).empty() && calls().find("claude auth status") != std::string::npos;
+    }));
+    const auto left = static_cast<pid_t>(std::stol(runner_test::read_file(left_file())));
+    EXPECT_TRUE(runner_test::eventually("the program left to end", [&] { return runner_test::process_gone(left); }));
+    if (!runner_test::process_gone(left)) ::kill(left, SIGKILL);
+    EXPECT_TRUE(runner_test::eventually_seen(
+        "no child of the runner unreaped", [&] { return zombie_children(runner->pid()); },
+        [](const auto& zombies) { return zombies.empty(); }));
     EXPECT_FALSE(runner->ended(std::chrono::milliseconds(0)));
 }
 

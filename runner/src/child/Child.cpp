@@ -1,10 +1,9 @@
 #include "child/Child.h"
 
-#include "base/ProcFiles.h"
 #include "base/Process.h"
+#include "child/Keeper.h"
 
 #include <algorithm>
-#include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/read.hpp>
@@ -18,8 +17,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <system_error>
@@ -47,6 +44,13 @@ struct Fd {
     Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd >= 0) ::close(fd);
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
@@ -93,11 +97,82 @@ int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pi
 
 int decode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// The program's file as posix_spawnp finds it: a name with a slash as it is, else the first executable file
+// of that name in the runner's PATH.
+std::optional<std::string> find_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* given = std::getenv("PATH");
+    std::string_view folders = given != nullptr ? given : "/bin:/usr/bin";
+    for (;;) {
+        const auto colon = folders.find(':');
+        const auto folder = folders.substr(0, colon);
+        const std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + name;
+        struct stat file {};
+        if (::stat(candidate.c_str(), &file) == 0 && S_ISREG(file.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos) return std::nullopt;
+        folders.remove_prefix(colon + 1);
+    }
+}
+
+// Starts the program itself, with its pipes in place; the posix_spawnp error, or 0.
+int spawn(const Spec& spec, const Pipe& in, const Pipe& out, const Pipe& err, char* const* argv, char* const* envp,
+          pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (spec.input)
+        posix_spawn_file_actions_adddup2(&actions, in.read.fd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.write.fd, 1);
+    if (spec.errors)
+        posix_spawn_file_actions_adddup2(&actions, err.write.fd, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (spec.cwd) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd->c_str());
+    process::close_inherited(actions);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (spec.own_session) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    } else if (spec.own_group) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
+// Starts the program under a keeper of its own (child/Keeper.h): the keeper's pid and the runner's end of
+// its control pipe.
+errors::Result<std::pair<pid_t, Fd>> spawn_kept(const Spec& spec, const Pipe& in, const Pipe& out, const Pipe& err,
+                                                char* const* argv, char* const* envp) {
+    const auto found = find_program(spec.argv.front());
+    if (!found) return errors::os_error(ENOENT);
+    auto control = make_pipe();
+    if (!control) return control.error();
+    Launch launch;
+    launch.path = found->c_str();
+    launch.argv = argv;
+    launch.envp = envp;
+    launch.cwd = spec.cwd ? spec.cwd->c_str() : nullptr;
+    launch.input = spec.input ? in.read.fd : -1;
+    launch.output = out.write.fd;
+    launch.errors = spec.errors ? err.write.fd : -1;
+    launch.own_session = spec.own_session;
+    const pid_t keeper = start_kept(launch, control->read.fd, control->write.fd);
+    if (keeper < 0) return errors::os_error(errno);
+    return std::pair<pid_t, Fd>(keeper, std::move(control->write));
+}
+
 }  // namespace
 
-Child::Child(asio::any_io_executor executor, pid_t pid, int pidfd, bool own_group)
+Child::Child(asio::any_io_executor executor, pid_t pid, int pidfd, bool own_group, int keeper_control)
     : m_pid(pid),
       m_own_group(own_group),
+      m_keeper_control(keeper_control),
       m_input(executor),
       m_output(executor),
       m_errors(executor),
@@ -106,6 +181,7 @@ Child::Child(asio::any_io_executor executor, pid_t pid, int pidfd, bool own_grou
 Child::Child(Child&& other) noexcept
     : m_pid(std::exchange(other.m_pid, -1)),
       m_own_group(other.m_own_group),
+      m_keeper_control(std::exchange(other.m_keeper_control, -1)),
       m_reaped(other.m_reaped),
       m_status(other.m_status),
       m_signal(other.m_signal),
@@ -129,47 +205,35 @@ errors::Result<Child> Child::start(const asio::any_io_executor& executor, const 
     auto in = make_pipe();
     if (!out || !err || !in) return failed(errno);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (spec.input)
-        posix_spawn_file_actions_adddup2(&actions, in->read.fd, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out->write.fd, 1);
-    if (spec.errors)
-        posix_spawn_file_actions_adddup2(&actions, err->write.fd, 2);
-    else
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (spec.cwd) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd->c_str());
-    process::close_inherited(actions);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (spec.own_session) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    } else if (spec.own_group) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
     auto args = spec.argv;
     auto argv = pointers(args);
     auto env = environment(spec);
     auto envp = pointers(env);
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) return failed(spawned);
+    Fd keeper_control;
+    if (spec.descendants_end_with_it) {
+        auto kept = spawn_kept(spec, *in, *out, *err, argv.data(), envp.data());
+        if (!kept) return kept.error().context(fmt::format("running {}", program));
+        pid = kept->first;
+        keeper_control = std::move(kept->second);
+    } else if (const int spawned = spawn(spec, *in, *out, *err, argv.data(), envp.data(), pid); spawned != 0) {
+        return failed(spawned);
+    }
 
     const int pidfd = pidfd_open(pid);
     if (pidfd < 0) {
         const int code = errno;
-        ::kill(pid, SIGKILL);
+        if (keeper_control.fd >= 0)
+            keeper_control = Fd();
+        else
+            ::kill(pid, SIGKILL);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return failed(code);
     }
-    Child child(executor, pid, pidfd, spec.own_group || spec.own_session);
+    const bool own_group = keeper_control.fd < 0 && (spec.own_group || spec.own_session);
+    Child child(executor, pid, pidfd, own_group, keeper_control.release());
     if (spec.input) child.m_input.assign(in->write.release());
     child.m_output.assign(out->read.release());
     if (spec.errors) child.m_errors.assign(err->read.release());
@@ -188,6 +252,11 @@ asio::awaitable<int> Child::wait() {
 
 void Child::kill() {
     if (m_pid <= 0 || m_reaped) return;
+    // A keeper killed would leave what it keeps to run on: it is asked to end it all instead.
+    if (m_keeper_control >= 0) {
+        ::close(std::exchange(m_keeper_control, -1));
+        return;
+    }
     if (m_own_group) ::kill(-m_pid, SIGKILL);
     ::kill(m_pid, SIGKILL);
 }
@@ -201,6 +270,7 @@ void Child::reap_blocking() {
     m_reaped = true;
     m_status = done == m_pid ? decode(status) : -1;
     if (done == m_pid && WIFSIGNALED(status)) m_signal = WTERMSIG(status);
+    if (m_keeper_control >= 0) ::close(std::exchange(m_keeper_control, -1));
 }
 
 asio::awaitable<std::string> read_all(asio::posix::stream_descriptor& pipe, std::size_t most) {
@@ -226,60 +296,11 @@ asio::awaitable<Finished> finish(Child& child, std::size_t most) {
     co_return finished;
 }
 
-// The variable a probe's processes carry in their environment, which a process that leaves the probe's
-// session (setsid) takes with it.
-constexpr std::string_view kProbeMark = "TARVO_PROBE_MARK";
-
-// The session a process is in, from its stat line; none when it is gone.
-std::optional<pid_t> session_of(pid_t pid) {
-    const std::string stat = proc_files::read(pid, "stat").value_or("");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    // After the name: state, parent, process group, session.
-    std::istringstream fields(stat.substr(close + 1));
-    std::string state;
-    long parent = 0, group = 0, session = 0;
-    if (!(fields >> state >> parent >> group >> session)) return std::nullopt;
-    return static_cast<pid_t>(session);
-}
-
-// Ends every process of this user's that the probe started: those still in its session, and those that left
-// it but carry its mark. A session's id is not given to a new process while any process is in the session.
-void end_probe_processes(pid_t session, const std::string& mark) {
-    const std::string marked = std::string(kProbeMark) + "=" + mark;
-    // Twice: a process may start another while the first pass ends it.
-    for (int pass = 0; pass < 2; ++pass) {
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-            struct stat owner {};
-            if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) continue;
-            const pid_t pid = static_cast<pid_t>(std::stol(name));
-            if (pid == ::getpid()) continue;
-            bool ours = session_of(pid) == session;
-            if (!ours) {
-                const auto environment = proc_files::words(pid, "environ");
-                ours = std::find(environment.begin(), environment.end(), marked) != environment.end();
-            }
-            if (ours) ::kill(pid, SIGKILL);
-        }
-    }
-}
-
-// A mark no other probe has: a probe's processes are told apart from every other by it.
-std::string fresh_mark() {
-    static std::atomic<std::uint64_t> count{0};
-    return fmt::format("{}-{}-{}", ::getpid(), count.fetch_add(1), std::random_device{}());
-}
-
-asio::awaitable<Ran> run_keeping(Spec spec, std::chrono::steady_clock::duration limit, std::size_t most,
-                                 std::optional<std::string> mark = std::nullopt) {
+asio::awaitable<Ran> run_keeping(Spec spec, std::chrono::steady_clock::duration limit, std::size_t most) {
     const auto executor = co_await asio::this_coro::executor;
     auto started = Child::start(executor, spec);
     if (!started) co_return Ran{};
     Child& child = *started;
-    const pid_t session = child.pid();
     asio::steady_timer timer(executor, limit);
     auto raced = co_await (finish(child, most) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
     Ran ran{std::nullopt, true};
@@ -289,7 +310,6 @@ asio::awaitable<Ran> run_keeping(Spec spec, std::chrono::steady_clock::duration 
         child.kill();
         (void)co_await child.wait();
     }
-    if (mark) end_probe_processes(session, *mark);
     co_return ran;
 }
 
@@ -357,9 +377,8 @@ asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit)
     }
     spec.input = false;
     spec.own_session = true;
-    auto mark = fresh_mark();
-    spec.set.emplace_back(std::string(kProbeMark), mark);
-    co_return co_await run_keeping(std::move(spec), limit, kProbeAnswerBytes, std::move(mark));
+    spec.descendants_end_with_it = true;
+    co_return co_await run_keeping(std::move(spec), limit, kProbeAnswerBytes);
 }
 
 asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {

@@ -1,8 +1,8 @@
 #pragma once
 // child::Child: an outside program the runner starts and talks to asynchronously (the agents' command
 // lines, their probes). Its pipes are asio descriptors on the caller's executor; it is killed (with its
-// process group when it has one of its own) and reaped when its owner lets go of it early, so no probe
-// outlives the work that asked for it.
+// process group when it has one of its own, with all it started when it has a keeper) and reaped when its
+// owner lets go of it early, so no probe outlives the work that asked for it.
 #include "base/Errors.h"
 
 #include <boost/asio/any_io_executor.hpp>
@@ -35,6 +35,9 @@ struct Spec {
     // The child leads a session of its own, and so a process group, with no controlling terminal: an
     // interactive shell in it never stops to wait for the runner's terminal.
     bool own_session = false;
+    // Every process the child starts ends when it does, or when it is killed, whatever it does to its
+    // environment, process group or session: a keeper process of its own is their subreaper and ends them.
+    bool descendants_end_with_it = false;
 };
 
 // How a finished program ended and what it wrote.
@@ -63,15 +66,19 @@ public:
 
     // Waits for the program to end and reaps it: its exit code, or -1 for a signal.
     boost::asio::awaitable<int> wait();
-    // SIGKILL to the child (its whole group when it leads one); it is reaped by `wait` or on destruction.
+    // SIGKILL to the child (its whole group when it leads one; it and all it started when it has a keeper);
+    // it is reaped by `wait` or on destruction.
     void kill();
 
 private:
-    Child(boost::asio::any_io_executor executor, pid_t pid, int pidfd, bool own_group);
+    Child(boost::asio::any_io_executor executor, pid_t pid, int pidfd, bool own_group, int keeper_control);
     void reap_blocking();
 
+    // The child's pid; with a keeper, the keeper's, which ends as the program did.
     pid_t m_pid = -1;
     bool m_own_group = false;
+    // The runner's end of the keeper's control pipe, whose closing ends the program and all it started.
+    int m_keeper_control = -1;
     bool m_reaped = false;
     int m_status = -1;
     std::optional<int> m_signal;
@@ -103,7 +110,7 @@ inline constexpr std::size_t kProbeAnswerBytes = 65536;
 // session of its own whose process group the limit ends whole, with no input, and, when it is given no folder,
 // in a private empty one removed after it: a program that does more than answer can neither write in the
 // runner's folder nor wait on its input nor outlive the question: when it is over, every process it started is
-// ended, those that left its session too (they carry its mark in their environment). One that writes more than
+// ended, whatever it did to its environment, group or session (`descendants_end_with_it`). One that writes more than
 // kProbeAnswerBytes on an output waits on it until the limit ends it, and so gives no answer.
 boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);
 // The same, when it does not matter why nothing came.

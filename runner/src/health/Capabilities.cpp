@@ -29,8 +29,7 @@ boost::asio::awaitable<std::optional<child::Finished>> probe(std::vector<std::st
     child::Spec spec;
     spec.argv = std::move(argv);
     spec.errors = false;
-    spec.own_group = true;
-    co_return co_await child::run(std::move(spec), kProbeLimit);
+    co_return (co_await child::probe(std::move(spec), kProbeLimit)).finished;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 namespace asio = boost::asio;
+namespace fs = std::filesystem;
 using runner_test::run_async;
 
 // Running, not just waiting to be reaped.
@@ -76,32 +77,97 @@ TEST_F(ChildTest, AProbeThatWritesMoreThanAnAnswerIsEndedAtItsLimit) {
     EXPECT_FALSE(std::filesystem::exists(done)) << "the program wrote all it had";
 }
 
-// Nothing a probe started outlives it: not a program left in the background when it answers, nor one that
-// left its session, whether the probe answers or runs past its limit.
+// Programs a probe leaves running, each of which writes its pid to the file it is given: left in the
+// background, in a session of its own, with its environment cleared, and orphaned by a double fork.
+constexpr struct {
+    const char* name;
+    const char* script;
+} kLeftovers[] = {
+    {"background", "echo $$ > \"$1\"; exec sleep 61"},
+    {"own session", "echo $$ > \"$1\"; exec setsid sleep 61"},
+    {"own session, cleared environment", "echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 61"},
+    {"double fork, own session, cleared environment",
+     "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 61' leftover \"$1\" & exit 0"},
+};
+
+// A shell command that starts the leftover `script` with its pid going to `pid_file`, and waits for the pid.
+std::string leave(const fs::path& root, const char* script, const fs::path& pid_file) {
+    const auto file = root / "leave.sh";
+    runner_test::write_file(file, script);
+    return "/bin/sh '" + file.string() + "' '" + pid_file.string() + "' >/dev/null 2>&1 </dev/null & until [ -s '" +
+           pid_file.string() + "' ]; do sleep 0.01; done; ";
+}
+
+// Nothing a probe started outlives it, whatever it did to its environment, group or session, whether the
+// probe answers or runs past its limit.
 TEST_F(ChildTest, WhatAProbeStartedEndsWithIt) {
     const struct {
         const char* name;
-        const char* start;  // starts the program to outlive the probe
-        const char* then;   // how the probe goes on
+        const char* then;  // how the probe goes on
         bool late;
-    } rows[] = {
-        {"background, answered", "sleep 61", "echo 1.0", false},
-        {"own session, answered", "setsid sleep 61", "echo 1.0", false},
-        {"own session, past the limit", "setsid sleep 61", "exec sleep 60", true},
-    };
+    } endings[] = {{"answered", "echo 1.0", false}, {"past the limit", "exec sleep 60", true}};
+    for (const auto& leftover : kLeftovers) {
+        for (const auto& ending : endings) {
+            SCOPED_TRACE(std::string(leftover.name) + ", " + ending.name);
+            const auto pid_file = root / "left.pid";
+            fs::remove(pid_file);
+            child::Spec spec;
+            spec.argv = {"/bin/sh", "-c", leave(root, leftover.script, pid_file) + ending.then};
+            const auto ran = run_async(child::probe(spec, std::chrono::seconds(ending.late ? 3 : 30)));
+            EXPECT_EQ(ran.late, ending.late);
+            const std::string written = runner_test::read_file(pid_file);
+            ASSERT_FALSE(written.empty()) << "the probe started nothing";
+            const pid_t left = std::stoi(written);
+            EXPECT_TRUE(runner_test::eventually("the program the probe left to end", [&] { return !alive(left); }));
+            if (alive(left)) ::kill(left, SIGKILL);
+        }
+    }
+}
+
+// A program whose descendants end with it is seen to end as it did, though a keeper stands between.
+TEST_F(ChildTest, AProgramWithAKeeperEndsAsItDid) {
+    const struct {
+        const char* script;
+        int status;
+        std::optional<int> signal;
+    } rows[] = {{"exit 3", 3, std::nullopt}, {"echo said", 0, std::nullopt}, {"kill -TERM $$", -1, SIGTERM}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.script);
+        auto work = [&]() -> asio::awaitable<std::pair<int, std::optional<int>>> {
+            child::Spec spec;
+            spec.argv = {"sh", "-c", row.script};
+            spec.descendants_end_with_it = true;
+            auto started = child::Child::start(co_await asio::this_coro::executor, spec);
+            if (!started) co_return std::pair(-2, std::nullopt);
+            const int status = co_await started->wait();
+            co_return std::pair(status, started->signal());
+        };
+        const auto [status, signal] = run_async(work());
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(signal, row.signal);
+    }
+}
+
+// Letting go of a running program with a keeper ends all it started, as the runner's own end would.
+TEST_F(ChildTest, LettingGoOfAProgramWithAKeeperEndsAllItStarted) {
+    for (const auto& leftover : kLeftovers) {
+        SCOPED_TRACE(leftover.name);
         const auto pid_file = root / "left.pid";
-        std::filesystem::remove(pid_file);
-        child::Spec spec;
-        spec.argv = {"/bin/sh", "-c",
-                     std::string(row.start) + " >/dev/null 2>&1 </dev/null & echo $! > '" + pid_file.string() + "'; " +
-                         row.then};
-        const auto ran = run_async(child::probe(spec, std::chrono::seconds(row.late ? 2 : 30)));
-        EXPECT_EQ(ran.late, row.late);
+        fs::remove(pid_file);
+        pid_t keeper = 0;
+        {
+            asio::io_context io;
+            child::Spec spec;
+            spec.argv = {"/bin/sh", "-c", leave(root, leftover.script, pid_file) + "exec sleep 60"};
+            spec.descendants_end_with_it = true;
+            auto started = child::Child::start(io.get_executor(), spec);
+            ASSERT_TRUE(started);
+            keeper = started->pid();
+            ASSERT_TRUE(runner_test::eventually("the leftover to start", [&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; }));
+        }
+        EXPECT_FALSE(alive(keeper));
         const pid_t left = std::stoi(runner_test::read_file(pid_file));
-        ASSERT_GT(left, 0);
-        EXPECT_TRUE(runner_test::eventually("the program the probe left to end", [&] { return !alive(left); }));
+        EXPECT_TRUE(runner_test::eventually("the program left to end", [&] { return !alive(left); }));
         if (alive(left)) ::kill(left, SIGKILL);
     }
 }

@@ -316,9 +316,10 @@ protected:
                  "[ \"$1\" = --version ] || exit 1\n"
                  "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" +
                      left_file().string() + "' >/dev/null 2>&1 </dev/null &\n" +
-                     "until [ -s '" + left_file().string() + "' ]; do sleep 0.01; done\n" +
-                     "echo '2.1.0 (Claude Code)'");
+                     "until [ -s '" + left_file().string() + "' ]; do sleep 0.01; done\n" + then());
     }
+    // How the probe goes on once it has left its program.
+    virtual std::string then() const { return "echo '2.1.0 (Claude Code)'"; }
 };
 
 // What the probe left ends with it, and the runner lives on with no child left unreaped.
@@ -333,6 +334,26 @@ TEST_F(LeavingProbe, WhatAnAgentsProbeLeftEndsWithIt) {
         "no child of the runner unreaped", [&] { return zombie_children(runner->pid()); },
         [](const auto& zombies) { return zombies.empty(); }));
     EXPECT_FALSE(runner->ended(std::chrono::milliseconds(0)));
+}
+
+// A probe that hangs after it has left its program, and writes its own pid.
+class HungLeavingProbe : public LeavingProbe {
+protected:
+    fs::path hung_file() const { return root / "hung.pid"; }
+    std::string then() const override { return "echo $$ > '" + hung_file().string() + "'; exec sleep 300"; }
+};
+
+// A runner killed while its probe runs leaves neither the probe nor what it started running.
+TEST_F(HungLeavingProbe, WhatAProbeStartedEndsWhenItsRunnerIsKilled) {
+    ASSERT_TRUE(runner_test::eventually("the probe to hang", [&] { return !runner_test::read_file(hung_file()).empty(); }));
+    ::kill(runner->pid(), SIGKILL);
+    ASSERT_TRUE(runner->ended(runner_test::kPatience));
+    for (const auto& file : {left_file(), hung_file()}) {
+        const auto pid = static_cast<pid_t>(std::stol(runner_test::read_file(file)));
+        EXPECT_TRUE(runner_test::eventually("the probe's program to end", [&] { return runner_test::process_gone(pid); }))
+            << file;
+        if (!runner_test::process_gone(pid)) ::kill(pid, SIGKILL);
+    }
 }
 
 // The hello names what the machine can do, and its health is reported while connected.

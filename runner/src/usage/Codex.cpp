@@ -144,6 +144,8 @@ asio::awaitable<std::optional<AgentUsage>> ask_codex(std::string command, Store&
     spec.argv = {agents::login_shell(), "-l", "-i", "-c", fmt::format("exec {} app-server", command)};
     spec.input = true;
     spec.errors = false;
+    // The question must leave nothing behind: what the app-server starts (its tools, its helpers) ends with it.
+    spec.descendants_end_with_it = true;
     const auto executor = co_await asio::this_coro::executor;
     auto started = child::Child::start(executor, spec);
     if (!started) co_return std::nullopt;

@@ -1,12 +1,14 @@
 #include "usage/Codex.h"
 #include "usage/CodexFiles.h"
 
+#include "Eventually.h"
 #include "StandInShell.h"
 #include "Support.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -179,6 +181,26 @@ TEST_F(CodexAppServer, AnAppServerThatEndsEarlyGivesNothing) {
     usage::Store store(io.get_executor());
     EXPECT_FALSE(runner_test::run_async(usage::ask_codex("codex", store)));
     EXPECT_FALSE(runner_test::run_async(usage::ask_codex("no-such-codex", store)));
+}
+
+// An app-server that leaves a program behind (out of its session, its environment cleared, orphaned) and
+// ends: the program ends with the ask.
+TEST_F(CodexAppServer, WhatTheAppServerStartedEndsWithTheAsk) {
+    const auto pid_file = root / "left.pid";
+    stand_in("codex", "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" + pid_file.string() +
+                          "' >/dev/null 2>&1 </dev/null &\n"
+                          "until [ -s '" +
+                          pid_file.string() + "' ]; do sleep 0.01; done");
+    boost::asio::io_context io;
+    usage::Store store(io.get_executor());
+    EXPECT_FALSE(runner_test::run_async(usage::ask_codex("codex", store)));
+    const auto left = static_cast<pid_t>(std::stol(read_file(pid_file)));
+    const auto gone = [left] {
+        const auto stat = read_file("/proc/" + std::to_string(left) + "/stat");
+        return stat.empty() || stat.find(") Z") != std::string::npos;
+    };
+    EXPECT_TRUE(runner_test::eventually("the program the app-server left to end", gone));
+    if (!gone()) ::kill(left, SIGKILL);
 }
 
 }  // namespace

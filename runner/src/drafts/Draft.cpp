@@ -297,6 +297,8 @@ asio::awaitable<Result<std::string>> ask(const protocol::inbound::DraftRun& run,
     spec.argv.insert(spec.argv.end(), arguments->begin(), arguments->end());
     spec.cwd = work;
     spec.unset = runner_variables();
+    // A one-shot answer: nothing the agent starts (its tools, its servers) outlives the draft.
+    spec.descendants_end_with_it = true;
     spec.argv = walled(spec.argv, hidden_from_drafts(run.agent));
     auto started = child::Child::start(co_await asio::this_coro::executor, spec);
     if (!started)

@@ -11,6 +11,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -367,6 +368,23 @@ TEST_F(DraftTest, ACancelStopsTheAgentAndASecondDraftWithTheSameIdIsRefused) {
     }));
     running->cancel("k1");
     EXPECT_TRUE(fs::is_empty(root / "tmp"));
+}
+
+// An agent that leaves a program behind (out of its session, its environment cleared, orphaned) and
+// answers: the program ends with the draft.
+TEST_F(DraftTest, WhatTheAgentStartedEndsWithTheDraft) {
+    const auto pid_file = root / "left.pid";
+    claude_says(kAnswered, "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" +
+                               pid_file.string() + "' >/dev/null 2>&1 </dev/null &\n" + "until [ -s '" +
+                               pid_file.string() + "' ]; do sleep 0.01; done");
+    EXPECT_EQ(draft(request("l1", "claude")).output, "It is a small project.");
+    const auto left = std::stoi(read_file(pid_file));
+    const auto gone = [left] {
+        const auto stat = read_file("/proc/" + std::to_string(left) + "/stat");
+        return stat.empty() || stat.find(") Z") != std::string::npos;
+    };
+    EXPECT_TRUE(runner_test::eventually("the program the agent left to end", gone));
+    if (!gone()) ::kill(left, SIGKILL);
 }
 
 TEST_F(DraftTest, TheTimeLimitStopsTheAgent) {

@@ -162,6 +162,7 @@ errors::Result<std::pair<pid_t, Fd>> spawn_kept(const Spec& spec, const Pipe& in
     launch.output = out.write.fd;
     launch.errors = spec.errors ? err.write.fd : -1;
     launch.own_session = spec.own_session;
+    launch.own_group = spec.own_group;
     const pid_t keeper = start_kept(launch, control->read.fd, control->write.fd);
     if (keeper < 0) return errors::os_error(errno);
     return std::pair<pid_t, Fd>(keeper, std::move(control->write));

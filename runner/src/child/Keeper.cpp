@@ -41,7 +41,10 @@ bool place(int from, int to, int mode) {
 
 // The program, in the keeper's child: its descriptors, folder and signals as a freshly started program's.
 [[noreturn]] void exec_program(const Launch& launch) {
-    if (launch.own_session) ::setsid();
+    if (launch.own_session)
+        ::setsid();
+    else if (launch.own_group)
+        ::setpgid(0, 0);
     // Out of the way first, so that placing one never overwrites another.
     const int input = launch.input >= 0 ? ::fcntl(launch.input, F_DUPFD_CLOEXEC, 10) : -1;
     const int output = launch.output >= 0 ? ::fcntl(launch.output, F_DUPFD_CLOEXEC, 10) : -1;

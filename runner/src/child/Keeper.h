@@ -18,8 +18,9 @@ struct Launch {
     int input = -1;
     int output = -1;
     int errors = -1;
-    // The program leads a session of its own, with no controlling terminal.
+    // The program leads a session of its own, with no controlling terminal, or else a process group of its own.
     bool own_session = false;
+    bool own_group = false;
 };
 
 // Forks the keeper, which starts the program. The keeper ends as the program did (its exit code, or the

@@ -124,18 +124,28 @@ TEST_F(ChildTest, WhatAProbeStartedEndsWithIt) {
     }
 }
 
-// A program whose descendants end with it is seen to end as it did, though a keeper stands between.
+// A program whose descendants end with it is seen to end as it did, though a keeper stands between, and
+// leads a process group of its own when asked to.
 TEST_F(ChildTest, AProgramWithAKeeperEndsAsItDid) {
+    const std::string leads_its_group = "set -- $(cat /proc/$$/stat); [ \"$5\" = \"$$\" ]";
     const struct {
-        const char* script;
+        std::string script;
+        bool own_group;
         int status;
         std::optional<int> signal;
-    } rows[] = {{"exit 3", 3, std::nullopt}, {"echo said", 0, std::nullopt}, {"kill -TERM $$", -1, SIGTERM}};
+    } rows[] = {
+        {"exit 3", false, 3, std::nullopt},
+        {"echo said", false, 0, std::nullopt},
+        {"kill -TERM $$", false, -1, SIGTERM},
+        {leads_its_group, true, 0, std::nullopt},
+        {leads_its_group, false, 1, std::nullopt},
+    };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.script);
+        SCOPED_TRACE(row.script + (row.own_group ? ", own group" : ""));
         auto work = [&]() -> asio::awaitable<std::pair<int, std::optional<int>>> {
             child::Spec spec;
             spec.argv = {"sh", "-c", row.script};
+            spec.own_group = row.own_group;
             spec.descendants_end_with_it = true;
             auto started = child::Child::start(co_await asio::this_coro::executor, spec);
             if (!started) co_return std::pair(-2, std::nullopt);

@@ -46,10 +46,11 @@ bool place(int from, int to, int mode) {
     else if (launch.own_group)
         ::setpgid(0, 0);
     // Out of the way first, so that placing one never overwrites another.
-    const int input = launch.input >= 0 ? ::fcntl(launch.input, F_DUPFD_CLOEXEC, 10) : -1;
-    const int output = launch.output >= 0 ? ::fcntl(launch.output, F_DUPFD_CLOEXEC, 10) : -1;
-    const int errors = launch.errors >= 0 ? ::fcntl(launch.errors, F_DUPFD_CLOEXEC, 10) : -1;
-    if (!place(input, 0, O_RDONLY) || !place(output, 1, O_WRONLY) || !place(errors, 2, O_WRONLY)) ::_exit(kNotStarted);
+    int moved[3] = {launch.input, launch.output, launch.errors};
+    for (int& fd : moved)
+        if (fd >= 0 && (fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 10)) < 0) ::_exit(kNotStarted);
+    if (!place(moved[0], 0, O_RDONLY) || !place(moved[1], 1, O_WRONLY) || !place(moved[2], 2, O_WRONLY))
+        ::_exit(kNotStarted);
     if (launch.cwd != nullptr && ::chdir(launch.cwd) != 0) ::_exit(kNotStarted);
     ::close_range(3, ~0U, 0);
     for (int number = 1; number < NSIG; ++number) set_signal(number, SIG_DFL);
@@ -178,10 +179,10 @@ void wait_for_end(pid_t program) {
     // The keeper holds nothing of the runner's and none of the program's pipes, whose ends tell the runner
     // that the program and all it started are done.
     if (::dup2(control_read, kControl) != kControl) ::_exit(kNotStarted);
-    ::close_range(kControl + 1, ~0U, 0);
     place(-1, 0, O_RDONLY);
     place(-1, 1, O_WRONLY);
     place(-1, 2, O_WRONLY);
+    ::close_range(kControl + 1, ~0U, 0);
     if (program < 0) ::_exit(kNotStarted);
     wait_for_end(program);
     ::kill(program, SIGKILL);

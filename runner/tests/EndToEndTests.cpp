@@ -312,11 +312,7 @@ protected:
     fs::path left_file() const { return root / "left.pid"; }
     void stand_ins() override {
         stand_in_codex();
-        stand_in("claude",
-                 "[ \"$1\" = --version ] || exit 1\n"
-                 "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" +
-                     left_file().string() + "' >/dev/null 2>&1 </dev/null &\n" +
-                     "until [ -s '" + left_file().string() + "' ]; do sleep 0.01; done\n" + then());
+        stand_in("claude", "[ \"$1\" = --version ] || exit 1\n" + runner_test::leave_a_program(left_file()) + then());
     }
     // How the probe goes on once it has left its program.
     virtual std::string then() const { return "echo '2.1.0 (Claude Code)'"; }

@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 // has a length, and goes when its terminal, its session or its process group is ended.
 inline constexpr const char* kStayUntilEnded = "exec tail -f /dev/null";
 
+// Shell lines that leave a program running as a careless or hostile one would: orphaned by a double fork,
+// out of the session, its environment cleared. Its pid goes to `pid_file`, which the lines wait for.
+inline std::string leave_a_program(const fs::path& pid_file) {
+    return "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" + pid_file.string() +
+           "' >/dev/null 2>&1 </dev/null &\nuntil [ -s '" + pid_file.string() + "' ]; do sleep 0.01; done\n";
+}
+
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

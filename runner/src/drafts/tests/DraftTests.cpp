@@ -2,6 +2,7 @@
 #include "base/SecretValues.h"
 
 #include "Eventually.h"
+#include "PrivateServer.h"
 #include "Sandbox.h"
 #include "StandInShell.h"
 #include "Support.h"
@@ -374,17 +375,11 @@ TEST_F(DraftTest, ACancelStopsTheAgentAndASecondDraftWithTheSameIdIsRefused) {
 // answers: the program ends with the draft.
 TEST_F(DraftTest, WhatTheAgentStartedEndsWithTheDraft) {
     const auto pid_file = root / "left.pid";
-    claude_says(kAnswered, "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" +
-                               pid_file.string() + "' >/dev/null 2>&1 </dev/null &\n" + "until [ -s '" +
-                               pid_file.string() + "' ]; do sleep 0.01; done");
+    claude_says(kAnswered, runner_test::leave_a_program(pid_file));
     EXPECT_EQ(draft(request("l1", "claude")).output, "It is a small project.");
     const auto left = std::stoi(read_file(pid_file));
-    const auto gone = [left] {
-        const auto stat = read_file("/proc/" + std::to_string(left) + "/stat");
-        return stat.empty() || stat.find(") Z") != std::string::npos;
-    };
-    EXPECT_TRUE(runner_test::eventually("the program the agent left to end", gone));
-    if (!gone()) ::kill(left, SIGKILL);
+    EXPECT_TRUE(runner_test::eventually("the program the agent left to end", [left] { return runner_test::process_gone(left); }));
+    if (!runner_test::process_gone(left)) ::kill(left, SIGKILL);
 }
 
 TEST_F(DraftTest, TheTimeLimitStopsTheAgent) {

@@ -2,6 +2,7 @@
 #include "usage/CodexFiles.h"
 
 #include "Eventually.h"
+#include "PrivateServer.h"
 #include "StandInShell.h"
 #include "Support.h"
 
@@ -187,20 +188,13 @@ TEST_F(CodexAppServer, AnAppServerThatEndsEarlyGivesNothing) {
 // ends: the program ends with the ask.
 TEST_F(CodexAppServer, WhatTheAppServerStartedEndsWithTheAsk) {
     const auto pid_file = root / "left.pid";
-    stand_in("codex", "sh -c 'echo $$ > \"$1\"; exec env -i /usr/bin/setsid /bin/sleep 300' leftover '" + pid_file.string() +
-                          "' >/dev/null 2>&1 </dev/null &\n"
-                          "until [ -s '" +
-                          pid_file.string() + "' ]; do sleep 0.01; done");
+    stand_in("codex", runner_test::leave_a_program(pid_file));
     boost::asio::io_context io;
     usage::Store store(io.get_executor());
     EXPECT_FALSE(runner_test::run_async(usage::ask_codex("codex", store)));
     const auto left = static_cast<pid_t>(std::stol(read_file(pid_file)));
-    const auto gone = [left] {
-        const auto stat = read_file("/proc/" + std::to_string(left) + "/stat");
-        return stat.empty() || stat.find(") Z") != std::string::npos;
-    };
-    EXPECT_TRUE(runner_test::eventually("the program the app-server left to end", gone));
-    if (!gone()) ::kill(left, SIGKILL);
+    EXPECT_TRUE(runner_test::eventually("the program the app-server left to end", [left] { return runner_test::process_gone(left); }));
+    if (!runner_test::process_gone(left)) ::kill(left, SIGKILL);
 }
 
 }  // namespace

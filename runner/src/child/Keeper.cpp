@@ -45,11 +45,7 @@ bool place(int from, int to, int mode) {
         ::setsid();
     else if (launch.own_group)
         ::setpgid(0, 0);
-    // Out of the way first, so that placing one never overwrites another.
-    int moved[3] = {launch.input, launch.output, launch.errors};
-    for (int& fd : moved)
-        if (fd >= 0 && (fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 10)) < 0) ::_exit(kNotStarted);
-    if (!place(moved[0], 0, O_RDONLY) || !place(moved[1], 1, O_WRONLY) || !place(moved[2], 2, O_WRONLY))
+    if (!place(launch.input, 0, O_RDONLY) || !place(launch.output, 1, O_WRONLY) || !place(launch.errors, 2, O_WRONLY))
         ::_exit(kNotStarted);
     if (launch.cwd != nullptr && ::chdir(launch.cwd) != 0) ::_exit(kNotStarted);
     ::close_range(3, ~0U, 0);
@@ -168,7 +164,28 @@ void wait_for_end(pid_t program) {
     }
 }
 
-[[noreturn]] void keep(const Launch& launch, int control_read) {
+// Keeps only the control pipe and the program's pipes, at kControl and the three after it: the runner's own
+// descriptors (its locks, its factory connection) are let go of before anything else.
+Launch keep_only_ours(Launch launch, int control_read) {
+    int ours[4] = {control_read, launch.input, launch.output, launch.errors};
+    // Out of the way first, so that placing one never overwrites another.
+    for (int& fd : ours)
+        if (fd >= 0 && (fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 10)) < 0) ::_exit(kNotStarted);
+    for (int i = 0; i < 4; ++i) {
+        if (ours[i] < 0)
+            ::close(kControl + i);
+        else if (::dup2(ours[i], kControl + i) != kControl + i)
+            ::_exit(kNotStarted);
+    }
+    ::close_range(kControl + 4, ~0U, 0);
+    launch.input = ours[1] >= 0 ? kControl + 1 : -1;
+    launch.output = ours[2] >= 0 ? kControl + 2 : -1;
+    launch.errors = ours[3] >= 0 ? kControl + 3 : -1;
+    return launch;
+}
+
+[[noreturn]] void keep(const Launch& given, int control_read) {
+    const Launch launch = keep_only_ours(given, control_read);
     // Out of the runner's session, so that no signal meant for the runner's terminal or group ends the
     // keeper before it has ended what it keeps; the runner's going is read from the control pipe instead.
     ::setsid();
@@ -176,9 +193,8 @@ void wait_for_end(pid_t program) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     const pid_t program = ::fork();
     if (program == 0) exec_program(launch);
-    // The keeper holds nothing of the runner's and none of the program's pipes, whose ends tell the runner
-    // that the program and all it started are done.
-    if (::dup2(control_read, kControl) != kControl) ::_exit(kNotStarted);
+    // The keeper holds none of the program's pipes, whose ends tell the runner that the program and all it
+    // started are done.
     place(-1, 0, O_RDONLY);
     place(-1, 1, O_WRONLY);
     place(-1, 2, O_WRONLY);

@@ -452,8 +452,8 @@ void TaskLoop::merge(const std::string& id)
     // Nothing merges a task again after a failed merge until someone picks a way forward.
     if (found->hand)
         return refuse("Can't merge " + id + ": its merge failed; send it back to fix or retry the merge");
-    m_out.toRunner(run->second.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskMerge{
-                                            id, run->second.worktree, run->second.branch, run->second.base, found->title, false}));
+    give(run->second, Wire::ServerToRunner(Wire::ServerToRunnerTaskMerge{
+                          id, run->second.worktree, run->second.branch, run->second.base, found->title, false}));
     found->waiting = "Merging into " + run->second.base;
     changed(*found);
 }
@@ -574,7 +574,7 @@ void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& report
         finish.base = run.base;
         finish.title = task.title;
         finish.checks = std::string(kChecks);
-        m_out.toRunner(run.machine, Wire::ServerToRunner(std::move(finish)));
+        give(run, Wire::ServerToRunner(std::move(finish)));
     }
     changed(task);
 }
@@ -624,6 +624,7 @@ void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessi
 
 void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTaskFinished& done)
 {
+    answered<Wire::ServerToRunnerTaskFinish>(run);
     if (!done.ok) {
         run.finishing = false;
         task.waiting = done.message.value_or("The runner could not finish the task");
@@ -647,12 +648,15 @@ void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTas
     run.head = done.commit;
     runnerNote(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
     task.waiting = "Reading the branch's changes";
-    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskDiff{task.id, run.worktree, run.base}));
+    give(run, Wire::ServerToRunner(Wire::ServerToRunnerTaskDiff{task.id, run.worktree, run.base}));
     changed(task);
 }
 
 void TaskLoop::changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff)
 {
+    const auto run = m_runs.find(task.id);
+    if (run != m_runs.end())
+        answered<Wire::ServerToRunnerTaskDiff>(run->second);
     if (!diff.ok) {
         task.waiting = diff.message.value_or("The runner could not read the branch's changes");
         return changed(task);
@@ -671,13 +675,15 @@ void TaskLoop::changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff
     moveTo(task, Wire::TaskState::reviewing);
     runnerNote(task, "Ready for review");
     changed(task);
-    if (const auto run = m_runs.find(task.id); run != m_runs.end())
+    if (run != m_runs.end())
         checkMerge(task, run->second);
 }
 
 void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& result)
 {
     const auto run = m_runs.find(task.id);
+    if (run != m_runs.end())
+        answered<Wire::ServerToRunnerTaskMerge>(run->second);
     if (!result.ok && run != m_runs.end())
         return mergeFailed(task, run->second, result.message.value_or("The merge failed"));
     if (!result.ok) {
@@ -837,10 +843,10 @@ void TaskLoop::tidy(const std::string& id, Run& run, bool merged)
     }
     if (run.sessionEnded)
         return cleanup(id, run);
-    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionKill{run.session}));
+    give(run, Wire::ServerToRunner(Wire::ServerToRunnerSessionKill{run.session}));
 }
 
-void TaskLoop::cleanup(const std::string& id, const Run& run)
+void TaskLoop::cleanup(const std::string& id, Run& run)
 {
     Wire::ServerToRunnerTaskCleanup order;
     order.taskId = id;
@@ -851,11 +857,12 @@ void TaskLoop::cleanup(const std::string& id, const Run& run)
     if (run.head)
         order.heads.push_back(*run.head);
     order.repo = std::string(kSampleRepo);
-    m_out.toRunner(run.machine, Wire::ServerToRunner(std::move(order)));
+    give(run, Wire::ServerToRunner(std::move(order)));
 }
 
 void TaskLoop::ended(Wire::Task& task, Run& run)
 {
+    answered<Wire::ServerToRunnerSessionKill>(run);
     run.sessionEnded = true;
     if (run.tidyMerged)
         cleanup(task.id, run);
@@ -871,24 +878,43 @@ void TaskLoop::cleaned(Wire::Task& task, const Wire::RunnerMessageTaskCleaned& r
 }
 
 // A runner's hello lists only the sessions it holds: a run it lists is followed again (from the session
-// as it lists it, when its opening was never reported), and a run whose session never opened, whatever
-// step of the opening the runner stopped at, is sent again.
+// as it lists it, when its opening was never reported), a run whose session never opened, whatever step
+// of the opening the runner stopped at, is sent again, and a session it no longer lists ended while it was
+// away. What the run waited on the answer of is asked again: a killed runner lost what it had under way,
+// and each order is one the runner carries out again from where its worktree stands.
 void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions)
 {
     std::vector<std::string> unopened;
     for (auto& [id, run] : m_runs) {
-        if (run.machine != machine || run.sessionEnded)
+        if (run.machine != machine)
             continue;
         const auto live = std::ranges::find(sessions, run.session, [](const Wire::LiveSession& held) { return held.session.id; });
-        if (live != sessions.end() && run.worktree.empty())
+        const bool held = live != sessions.end();
+        if (!held && run.worktree.empty()) {
+            if (!run.tidyMerged)
+                unopened.push_back(id);
+            continue;
+        }
+        const bool gone = !held && !run.sessionEnded;
+        if (gone)
+            answered<Wire::ServerToRunnerSessionKill>(run);
+        if (held && run.worktree.empty())
             opened(run, live->session);
-        else if (live != sessions.end())
+        else if (held)
             m_out.toRunner(machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{run.session}));
-        else if (run.worktree.empty() && !run.tidyMerged)
-            unopened.push_back(id);
+        if (run.order)
+            m_out.toRunner(machine, *run.order);
+        if (Wire::Task* found = task(id); found && gone)
+            ended(*found, run);
     }
     for (const std::string& id : unopened)
         sendAgain(id);
+}
+
+void TaskLoop::give(Run& run, Wire::ServerToRunner order)
+{
+    m_out.toRunner(run.machine, order);
+    run.order = std::move(order);
 }
 
 void TaskLoop::sendAgain(const std::string& id)

@@ -16,7 +16,7 @@
 // until the merge is tried again or the task sent back to its agent to fix. A merged or cancelled task's
 // session is ended and its worktree cleaned up on the runner, which frees its slot; a cancelled task asks
 // nothing more, until it is retried on its branch. A runner back without the session of a task it never
-// opened gets the task again. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for
+// opened gets the task again, and one back with an order of a task unanswered gets the order again. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for
 // a person as waiting. Not thread-safe: its owner serialises every call.
 
 #include "testing/SampleWork.h"
@@ -66,8 +66,9 @@ public:
     std::optional<std::string> taskOf(const std::string& session) const;
     // The organisation's machines as they stand now: tasks waiting for a slot go to free ones.
     void dispatch(const std::vector<Wire::Machine>& machines);
-    // A runner said hello again: the sessions of its tasks that it still holds are followed again, and a
-    // task whose session it never opened goes to a machine again.
+    // A runner said hello again: the sessions of its tasks that it still holds are followed again, a task
+    // whose session it never opened goes to a machine again, a session it no longer holds has ended, and
+    // an order it left unanswered is given again.
     void reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions);
 
 private:
@@ -98,7 +99,20 @@ private:
         bool sessionEnded = false;
         // Set once the task is done with: its session is ended, then its worktree cleaned up.
         std::optional<bool> tidyMerged;
+        // The order given last whose answer has not come (a finish, a diff, a merge, the session's end, a
+        // cleanup): a runner killed while it carried it out answers nothing, so the runner back gets it again.
+        std::optional<Wire::ServerToRunner> order;
     };
+
+    // Sends the run's machine an order that the run waits on the answer of.
+    void give(Run& run, Wire::ServerToRunner order);
+    // The answer to an order of that kind came: it is not given again.
+    template <class Order>
+    static void answered(Run& run)
+    {
+        if (run.order && run.order->get<Order>())
+            run.order.reset();
+    }
 
     void create(const Wire::ClientMessageTaskCreate& create);
     void start(const std::string& id);
@@ -121,7 +135,7 @@ private:
     void cancel(const std::string& id);
     // The task is done with: its session goes, then its worktree.
     void tidy(const std::string& id, Run& run, bool merged);
-    void cleanup(const std::string& id, const Run& run);
+    void cleanup(const std::string& id, Run& run);
     void ended(Wire::Task& task, Run& run);
     void cleaned(Wire::Task& task, const Wire::RunnerMessageTaskCleaned& cleaned);
     // Why the tasks waiting for a slot wait, from the machines as they stand.

@@ -1566,6 +1566,49 @@ TEST_F(RestartTest, ARunWhoseSessionOpenedUnreportedIsTakenFromTheRunnerBack)
     EXPECT_EQ(next(*again.socket, "task.finish").at("cwd"), "/w/smp");
 }
 
+// A runner killed while it carried out an order of the task's road answers nothing: the runner back is
+// given that order again, from the finish to the cleanup, and a session it no longer holds has ended, so the
+// order to end it is carried out and the worktree's cleanup follows.
+TEST_F(RestartTest, AnOrderLeftUnansweredIsGivenAgainToTheRunnerBack)
+{
+    const auto send = [&](const std::string& text) { run(io, transmit(*first.socket, Frame::text(text))); };
+    // The runner restarts with the order under way, and gets the same order again.
+    const auto restartedAt = [&](const json::object& order, const std::string& sessions) {
+        first = restart(helloWith(sessions));
+        EXPECT_EQ(next(*first.socket, std::string(order.at("type").as_string())), order) << "the order is given again";
+    };
+    send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})");
+    next(*first.socket, "session.events.subscribe");
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})");
+    restartedAt(next(*first.socket, "task.finish"), listed());
+    send(R"({"type":"task.finished","taskId":"SMP-101","ok":true,"branch":"agent/smp-101","commit":"abc"})");
+    restartedAt(next(*first.socket, "task.diff"), listed());
+    send(R"({"type":"task.diff","taskId":"SMP-101","ok":true,"files":[{"path":"NOTE.md","added":1,"removed":0}],"patch":"","truncated":false})");
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.merge","id":"SMP-101"})")));
+    restartedAt(next(*first.socket, "task.merge"), listed());
+    send(R"({"type":"task.merged","taskId":"SMP-101","ok":true,"commit":"def"})");
+    restartedAt(next(*first.socket, "session.kill"), listed());
+    // Its session ended while the runner was away: the hello lists it no more.
+    first = restart(helloWith("[]"));
+    const json::object cleanup = next(*first.socket, "task.cleanup");
+    EXPECT_EQ(cleanup.at("merged"), true);
+    restartedAt(cleanup, "[]");
+    send(R"({"type":"task.cleaned","taskId":"SMP-101","ok":true,"branchDeleted":true,"message":"removed"})");
+    // An order answered is never given again: the runner's frames are taken in order, so whatever the
+    // hello brought comes before the answer to a token request sent after it.
+    first = restart(helloWith("[]"));
+    send(R"({"type":"task.token_request","reqId":"r9","taskId":"SMP-101","owner":"acme","repo":"sample"})");
+    std::vector<std::string> given;
+    for (Received got = run(io, receive(*first.socket)); got.frame; got = run(io, receive(*first.socket))) {
+        const std::string type(parsed(got.frame->data).at("type").as_string());
+        if (type == "task.token")
+            break;
+        if (type.starts_with("task.") || type.starts_with("session."))
+            given.push_back(type);
+    }
+    EXPECT_EQ(given, std::vector<std::string>{});
+}
+
 // A second runner connecting under the same id, and leaving again, leaves the machine online while the
 // first one still runs; it goes offline once the last of them has gone.
 TEST_F(FakeOrganisationTest, AMachineStaysOnlineWhileAnyOfItsRunnersIsConnected)

@@ -130,6 +130,22 @@ asio::awaitable<void> switch_back(const std::filesystem::path& dir, const Merge&
                      again.error().chain());
 }
 
+// A merge takes the worktree off its branch until it ends. One cut short (the runner killed in it) left the
+// worktree detached at the base or at the merge of the branch into it, which goes back on the branch, so
+// that the merge sent again carries on. Any other detached HEAD may hold someone's work: it is left alone.
+asio::awaitable<void> back_from_a_cut_merge(const std::filesystem::path& dir, const Merge& request) {
+    if (co_await git(dir, folder::words("symbolic-ref", "--quiet", "HEAD"))) co_return;
+    const bool at_base =
+        static_cast<bool>(co_await git(dir, folder::words("merge-base", "--is-ancestor", "HEAD", origin_of(request.base))));
+    auto merged = co_await git(dir, folder::words("rev-parse", "--verify", "--quiet", "HEAD^2"));
+    auto tip = co_await git(dir, folder::words("rev-parse", "--verify", head_ref(request.branch)));
+    if (!at_base && !(merged && tip && text::trim(*merged) == text::trim(*tip))) co_return;
+    spdlog::warn("task {}: a merge cut short left {} off {}; it goes back on it", request.taskId, request.cwd,
+                 request.branch);
+    (void)co_await git(dir, folder::words("merge", "--abort"));
+    co_await switch_back(dir, request);
+}
+
 // The names are checked before git sees them, and the folder before the merge moves it off its branch. The
 // merge waits for the other jobs on the worktree (finish, hand-off, clean-up) and holds it to the end.
 asio::awaitable<Result<Merged>> checked_merge(const Needs& shared, const Merge& request) {
@@ -137,6 +153,8 @@ asio::awaitable<Result<Merged>> checked_merge(const Needs& shared, const Merge& 
     if (auto based = co_await check_branch_name(request.base); !based) co_return based.error();
     const auto dir = sessions::expand_home(request.cwd);
     const auto turn = co_await shared.worktree_jobs->take(dir);
+    if (auto linked = co_await check_linked_worktree(dir, request.cwd); !linked) co_return linked.error();
+    co_await back_from_a_cut_merge(dir, request);
     if (auto place = co_await check_task_worktree(dir, request.cwd, request.branch); !place) co_return place.error();
     auto outbox = shared.outbox;
     const Emit emit = [outbox](protocol::Outbound message) { outbox->emit(std::move(message)); };

@@ -69,12 +69,17 @@ boost::asio::awaitable<errors::Status> check_branch_name(std::string name) {
     co_return errors::Status{};
 }
 
-boost::asio::awaitable<errors::Status> check_task_worktree(std::filesystem::path dir, std::string cwd,
-                                                           std::string branch) {
+boost::asio::awaitable<errors::Status> check_linked_worktree(std::filesystem::path dir, std::string cwd) {
     const auto refused = fmt::format("{} isn't a task's worktree, so it was left alone.", cwd);
     auto layout = co_await layout_of(dir);
     if (!layout) co_return layout.error().context(refused);
     if (layout->top != canonical_or_same(dir) || layout->git_dir == layout->common_dir) co_return errors::Error(refused);
+    co_return errors::Status{};
+}
+
+boost::asio::awaitable<errors::Status> check_task_worktree(std::filesystem::path dir, std::string cwd,
+                                                           std::string branch) {
+    if (auto linked = co_await check_linked_worktree(dir, cwd); !linked) co_return linked;
     auto head = co_await git(dir, folder::words("symbolic-ref", "--quiet", "--short", "HEAD"));
     const std::string on = head ? std::string(text::trim(*head)) : std::string("a detached HEAD");
     if (on != branch)

@@ -17,9 +17,11 @@ boost::asio::awaitable<errors::Status> check_branch_name(std::string name);
 // The text with the user name and password of every address in it hidden ("https://***@host/..."), for
 // git's messages, which name the remote as configured, before they leave the runner.
 std::string redact_addresses(std::string_view text);
-// The folder is the top of a linked worktree (never a repository's main checkout, never a folder inside a
-// worktree) with `branch` checked out; finishing, handing off and merging check it before git changes
-// anything. `cwd` is the folder as the factory named it, for the messages.
+// The folder is the top of a linked worktree: never a repository's main checkout, never a folder inside a
+// worktree. `cwd` is the folder as the factory named it, for the messages.
+boost::asio::awaitable<errors::Status> check_linked_worktree(std::filesystem::path dir, std::string cwd);
+// The folder is the top of a linked worktree with `branch` checked out; finishing, handing off and merging
+// check it before git changes anything.
 boost::asio::awaitable<errors::Status> check_task_worktree(std::filesystem::path dir, std::string cwd,
                                                            std::string branch);
 

@@ -341,6 +341,32 @@ TEST_F(Merging, OnlyALinkedWorktreeOnTheTaskBranchIsMerged) {
     EXPECT_EQ(on_remote("main"), base);
 }
 
+// A runner killed in a merge left the worktree off its branch, wherever the merge was cut: the merge sent
+// again puts the worktree back on its branch and merges the branch once.
+TEST_F(Merging, AMergeCutShortCarriesOnWhenItIsSentAgain) {
+    const std::vector<std::string> steps = {"fetch -q origin", "checkout -q --detach origin/main",
+                                            "merge --no-ff -q -m 'Merge it' agent/", "push -q origin HEAD:refs/heads/main"};
+    const struct {
+        const char* name;
+        std::size_t steps;
+    } cuts[] = {{"detached", 2}, {"merged", 3}, {"pushed", 4}};
+    task_test::ThroughFactory link;
+    for (const auto& cut : cuts) {
+        const std::string branch = std::string("agent/") + cut.name;
+        const auto cut_dir = worktree(cut.name);
+        const auto tip = commit(cut_dir, std::string(cut.name) + ".txt", "mine\n", "Mine");
+        for (std::size_t i = 0; i < cut.steps; ++i) git(cut_dir, steps[i] + (i == 2 ? cut.name : ""));
+
+        auto sent_again = order(cut.name, true);
+        sent_again["cwd"] = std::string("~/.worktrees/proj/") + cut.name;
+        sent_again["branch"] = branch;
+        const auto answer = link.ask(sent_again, "task.merged");
+        EXPECT_EQ(answer.at("ok"), true) << cut.name << ": " << answer;
+        EXPECT_EQ(git_out(cut_dir, "symbolic-ref -q --short HEAD"), branch) << cut.name;
+        EXPECT_EQ(git_out(remote, "rev-parse main^2"), tip) << cut.name << ": main is the branch merged once";
+    }
+}
+
 // Another job holds the worktree (a finish, say): the merge waits for it and then sees what it left.
 TEST_F(Merging, AMergeWaitsForTheWorktreesOtherJob) {
     commit(dir, "mine.txt", "mine\n", "Mine");

@@ -1,9 +1,10 @@
 // A task's whole life on the real runner, the fake factory's sample organisation and the stand-in agent,
 // with the runner killed outright (SIGKILL) at one instant of it and started again: from the dispatch to the
-// merge, finer around the open of the agent's session and its first permission prompt. Whatever the
-// instant, the task ends merged, or ends as failed to open with its reason, and nothing the killed runner
-// had going is left behind. The app's side is played over the fake's app socket, as the app plays it:
-// the question the task waits on is answered with its "Yes" and the change merged.
+// merge, finer around the open of the agent's session and its first permission prompt, and around the
+// merge. Whatever the instant, the task ends merged, or ends as failed to open with its reason, and
+// nothing the killed runner had going is left behind. The app's side is played over the fake's app
+// socket, as the app plays it: the question the task waits on is answered with its "Yes" and the change
+// merged.
 #include "Eventually.h"
 #include "PrivateServer.h"
 #include "RunnerProgram.h"
@@ -111,13 +112,15 @@ private:
 // What the kill waits for before its delay: a line of the runner's log, or a message the runner sends
 // (holding a text, when given one). The app answers the agent's question only once the runner is back:
 // so an instant timed from the open always falls between the open and the wait on the person, however
-// fast the agent.
+// fast the agent. An instant after the answer (the agent's turn end, the checks, the merge) is late: the
+// app answers and merges from the start.
 struct Instant {
     const char* name;
     const char* log_line;
     const char* message;
     std::chrono::milliseconds after;
     const char* holding = nullptr;
+    bool late = false;
 };
 
 class KilledRunner : public runner_test::TempHome, public ::testing::WithParamInterface<Instant> {
@@ -223,6 +226,15 @@ std::string story(const std::optional<json::object>& task) {
     return out;
 }
 
+// The names in a folder and below it, for a failure message.
+std::string left_in(const fs::path& folder) {
+    std::string out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        out += " " + fs::relative(it->path(), folder, ec).string();
+    return out;
+}
+
 bool failed_to_open(const json::object& task) {
     const auto* events = task.if_contains("events");
     if (!events || !events->is_array()) return false;
@@ -257,6 +269,7 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
     // The app's side: a question the task waits on is answered with its Yes, a change in review merged.
     json::value answered;
     bool merging = false;
+    const auto plays = [&] { return restarted || instant.late; };
     const auto ended = [&] {
         if (killed && !restarted) {
             killer.join();
@@ -270,11 +283,11 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
         const auto& state = task->at("state");
         if (restarted && (state == "merged" || failed_to_open(*task))) return true;
         const auto* question = task->if_contains("question");
-        if (restarted && question && !question->is_null() && *question != answered) {
+        if (plays() && question && !question->is_null() && *question != answered) {
             answered = *question;
             app.send({{"type", "task.answer"}, {"id", id}, {"text", "Yes"}});
         }
-        if (restarted && state == "reviewing" && !merging) {
+        if (plays() && state == "reviewing" && !merging) {
             merging = true;
             app.send({{"type", "task.merge"}, {"id", id}});
         }
@@ -308,7 +321,9 @@ TEST_P(KilledRunner, TheTaskEndsMergedOrFailedToOpenAndNothingIsLeft) {
     EXPECT_TRUE(runner_test::eventually("the task's words to go", [&] { return empty(home / ".config/tarvo/prompts"); }));
     EXPECT_TRUE(runner_test::eventually("the kept session state to go",
                                         [&] { return empty(home / ".config/tarvo/session-state"); }));
-    EXPECT_TRUE(empty(temporary)) << "left in the temporary folder";
+    // The runner back removed the probe folders the killed one left; its own go as its probes end.
+    EXPECT_TRUE(runner_test::eventually("the temporary folder to empty", [&] { return empty(temporary); }))
+        << "left in the temporary folder:" << left_in(temporary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +347,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Instant{"Open2000ms", "opened claude session", nullptr, 2000ms},
                       Instant{"AtTheToolCall", nullptr, "session.activity", 0ms, "git add STAND-IN-AGENT.md"},
                       Instant{"AtTheWait", nullptr, "session.activity", 0ms, "\"waiting\""},
-                      Instant{"AtThePromptsEvent", nullptr, "session.events", 0ms, "\"permission\""}),
+                      Instant{"AtThePromptsEvent", nullptr, "session.events", 0ms, "\"permission\""},
+                      Instant{"AtTheTurnEnd", nullptr, "session.activity", 0ms, "\"state\":\"done\"", true},
+                      Instant{"AtTheChecks", "running its check:", nullptr, 0ms, nullptr, true},
+                      Instant{"AtTheFinish", nullptr, "task.finished", 0ms, nullptr, true},
+                      Instant{"AtTheMerge", "merging task", nullptr, 0ms, nullptr, true},
+                      Instant{"Merge50ms", "merging task", nullptr, 50ms, nullptr, true},
+                      Instant{"Merge150ms", "merging task", nullptr, 150ms, nullptr, true},
+                      Instant{"AtTheMerged", nullptr, "task.merged", 0ms, nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -360,7 +360,7 @@ struct FakeOrganisation::State {
             machine.tmuxSocket = hello->tmuxSocket;
             for (const auto& end : hello->ended)
                 ended.push_back({machine.id, end});
-            loop->reconnected(machine.id, hello->sessions);
+            loop->reconnected(machine.id, hello->sessions, hello->ended);
         } else if (const auto* capabilities = message.get<Wire::RunnerMessageCapabilities>()) {
             machine.capabilities = capabilities->capabilities;
         } else if (const auto* health = message.get<Wire::RunnerMessageHealth>()) {

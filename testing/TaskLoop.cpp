@@ -488,12 +488,8 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
         return;
     }
     if (const auto* failed = message.get<Wire::RunnerMessageSessionError>()) {
-        if (auto [found, run] = bySession(failed->id); found) {
-            runnerNote(*found, "The runner could not start the agent: " + failed->message);
-            found->waiting = failed->message;
-            m_runs.erase(found->id);
-            changed(*found);
-        }
+        if (auto [found, run] = bySession(failed->id); found)
+            notStarted(*found, failed->message);
         return;
     }
     if (const auto* reported = message.get<Wire::RunnerMessageSessionActivity>()) {
@@ -527,7 +523,9 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
         return;
     }
     if (const auto* end = message.get<Wire::RunnerMessageSessionEnded>()) {
-        if (auto [found, run] = bySession(end->end.id); found)
+        if (auto [found, run] = bySession(end->end.id); found && unstarted(*run, end->end))
+            notStarted(*found, *end->end.detail);
+        else if (found)
             ended(*found, *run);
         return;
     }
@@ -879,12 +877,15 @@ void TaskLoop::cleaned(Wire::Task& task, const Wire::RunnerMessageTaskCleaned& r
 
 // A runner's hello lists only the sessions it holds: a run it lists is followed again (from the session
 // as it lists it, when its opening was never reported), a run whose session never opened, whatever step
-// of the opening the runner stopped at, is sent again, and a session it no longer lists ended while it was
-// away. What the run waited on the answer of is asked again: a killed runner lost what it had under way,
+// of the opening the runner stopped at, is sent again, one whose opening was reported and whose session
+// the runner ended as failed to open could not start its agent, and a session it no longer lists ended
+// while it was away. What the run waited on the answer of is asked again: a killed runner lost what it had under way,
 // and each order is one the runner carries out again from where its worktree stands.
-void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions)
+void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions,
+    const std::vector<Wire::SessionEnd>& ends)
 {
     std::vector<std::string> unopened;
+    std::vector<std::pair<std::string, std::string>> neverStarted;
     for (auto& [id, run] : m_runs) {
         if (run.machine != machine)
             continue;
@@ -893,6 +894,10 @@ void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::L
         if (!held && run.worktree.empty()) {
             if (!run.tidyMerged)
                 unopened.push_back(id);
+            continue;
+        }
+        if (const auto end = std::ranges::find(ends, run.session, &Wire::SessionEnd::id); !held && end != ends.end() && unstarted(run, *end)) {
+            neverStarted.emplace_back(id, *end->detail);
             continue;
         }
         const bool gone = !held && !run.sessionEnded;
@@ -909,6 +914,24 @@ void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::L
     }
     for (const std::string& id : unopened)
         sendAgain(id);
+    for (const auto& [id, why] : neverStarted)
+        if (Wire::Task* found = task(id))
+            notStarted(*found, why);
+}
+
+// The runner ends a session as failed to open when it went before the agent could start in it (before it
+// let the agent start, or wrote the session down): the agent never got the task's words.
+bool TaskLoop::unstarted(const Run& run, const Wire::SessionEnd& end)
+{
+    return !run.tidyMerged && end.detail && end.detail->starts_with("failed to open: ");
+}
+
+void TaskLoop::notStarted(Wire::Task& task, const std::string& why)
+{
+    runnerNote(task, "The runner could not start the agent: " + why);
+    task.waiting = why;
+    m_runs.erase(task.id);
+    changed(task);
 }
 
 void TaskLoop::give(Run& run, Wire::ServerToRunner order)

@@ -66,10 +66,12 @@ public:
     std::optional<std::string> taskOf(const std::string& session) const;
     // The organisation's machines as they stand now: tasks waiting for a slot go to free ones.
     void dispatch(const std::vector<Wire::Machine>& machines);
-    // A runner said hello again: the sessions of its tasks that it still holds are followed again, a task
-    // whose session it never opened goes to a machine again, a session it no longer holds has ended, and
-    // an order it left unanswered is given again.
-    void reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions);
+    // A runner said hello again with the sessions it holds and those that ended: the sessions of its tasks
+    // that it still holds are followed again, a task whose session it never opened goes to a machine again,
+    // one whose agent never started in its session is a task whose agent could not start, a session it no
+    // longer holds has ended, and an order it left unanswered is given again.
+    void reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions,
+        const std::vector<Wire::SessionEnd>& ends);
 
 private:
     // A task's work on one machine.
@@ -123,6 +125,10 @@ private:
     void sendBack(Wire::Task& task, Run& run);
     // The run's session never opened: the task waits for a machine again.
     void sendAgain(const std::string& id);
+    // Whether the session ended before the run's agent started in it.
+    static bool unstarted(const Run& run, const Wire::SessionEnd& end);
+    // The agent could not start: the task says why, frees its slot and can be retried.
+    void notStarted(Wire::Task& task, const std::string& why);
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
     void reply(const Wire::ClientMessageTaskAnswer& reply);
     void deliverAnswer(const std::string& id, Run& run);

@@ -1566,6 +1566,30 @@ TEST_F(RestartTest, ARunWhoseSessionOpenedUnreportedIsTakenFromTheRunnerBack)
     EXPECT_EQ(next(*again.socket, "task.finish").at("cwd"), "/w/smp");
 }
 
+// A runner killed after it reported the session open but before its agent could start in it ends the
+// session as failed to open when it comes back: the task says why, as one whose agent could not start, and
+// can be retried.
+TEST_F(RestartTest, ARunWhoseAgentNeverStartedInItsSessionSaysWhyAndCanBeRetried)
+{
+    run(io, transmit(*first.socket, Frame::text(
+                                        R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})")));
+    next(*first.socket, "session.events.subscribe");
+    const std::string why = "failed to open: the runner stopped before it wrote the session down";
+    std::string hello = helloWith("[]");
+    hello.replace(hello.find(R"("ended":[])"), 10, R"("ended":[{"id":")" + session + R"(","cause":"unknown","detail":")" + why + R"(","at":2,"lastOutput":[]}])");
+    first = restart(hello);
+    for (int tries = 0; tries < 10; ++tries) {
+        const json::object task = next(*person.socket, "task.updated").at("task").as_object();
+        if (!task.contains("waiting") || task.at("waiting") != json::value(why))
+            continue;
+        EXPECT_EQ(task.at("events").as_array().back().at("text"), json::value("The runner could not start the agent: " + why));
+        run(io, transmit(*person.socket, Frame::text(R"({"type":"task.retry","id":"SMP-101"})")));
+        EXPECT_EQ(next(*first.socket, "session.open").at("task").at("id"), "SMP-101") << "the task was retried";
+        return;
+    }
+    ADD_FAILURE() << "the task never said why its agent did not start";
+}
+
 // A runner killed while it carried out an order of the task's road answers nothing: the runner back is
 // given that order again, from the finish to the cleanup, and a session it no longer holds has ended, so the
 // order to end it is carried out and the worktree's cleanup follows.

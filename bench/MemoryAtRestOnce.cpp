@@ -97,12 +97,11 @@ struct App {
     ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), transport,
                                                  nullptr, std::make_unique<bench::SilentTimers>(), &std::chrono::system_clock::now,
                                                  false, &liveData}};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData, client}};
     std::unique_ptr<DestinationRouter> page;
 
     explicit App(bool goalPage)
     {
-        state.setClient(&client);
         state.resizeWindow(1400);
         ZezuzozAPI::SignInResult signIn;
         signIn.server = boost::urls::url("http://127.0.0.1:9");

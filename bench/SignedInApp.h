@@ -34,7 +34,7 @@ struct SignedInApp {
     ZezuzozClient client{ZezuzozClient::Services{defaults, std::make_shared<MemoryKeychainBackend>(executor), *transport,
                                                  nullptr, std::make_unique<SilentTimers>(), &std::chrono::system_clock::now,
                                                  false, &liveData}};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData, client}};
 
     using TransportMaker = std::function<std::unique_ptr<HTTPTransport>(Executor&)>;
 
@@ -43,7 +43,6 @@ struct SignedInApp {
                          const TransportMaker& makeTransport = [](Executor& on) { return std::make_unique<QtHTTPTransport>(on); })
         : transport(makeTransport(executor))
     {
-        state.setClient(&client);
         ZezuzozAPI::SignInResult signIn;
         signIn.server = boost::urls::url("http://127.0.0.1:9");
         signIn.token = "token";

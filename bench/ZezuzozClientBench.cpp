@@ -258,12 +258,11 @@ struct AppHarness : LiveHarness {
     SystemClock clock;
     DefaultsStore boardDefaults{folder.filePath("board.ini")};
     DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData, client}};
     std::unique_ptr<QWidget> shown;
 
     AppHarness()
     {
-        state.setClient(&client);
         state.resizeWindow(1400);
     }
 

@@ -146,8 +146,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     }
     m_client = std::make_unique<ZezuzozClient>(std::move(services));
     followFactoryInReports(*m_client, *m_reports);
-    m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
-    m_state->setClient(m_client.get());
+    m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData, *m_client});
     QObject::connect(&m_state->script(), &ScriptPlayer::refused, m_state.get(),
                      [](const QString& reason) { std::fprintf(stderr, "tarvo-zezuzoz: %s\n", qPrintable(reason)); });
     m_client->followApplicationState(*qGuiApp);

@@ -97,7 +97,9 @@ AppState::AppState(Services services, QObject* parent)
       m_clock(services.clock),
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
-      m_factory(std::make_unique<FactoryReader>(*this)),
+      m_client(services.client),
+      m_pageFactory(services.client.serverKey()),
+      m_factory(std::make_unique<FactoryReader>(*this, services.client)),
       m_popovers(std::make_unique<TaskPopovers>()),
       m_goals(std::make_unique<GoalList>(*this)),
       m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
@@ -117,6 +119,11 @@ AppState::AppState(Services services, QObject* parent)
         m_palette->followTasks(changes);
     });
     m_inbox->followWaitingOnMe();
+    installClientCallbacks();
+    followClient();
+    m_factory->followClient();
+    m_toldLiveTasks = isLive();
+    m_changes.tellTasks(ListChanges::whole());
 }
 
 // The stored preferences. Construction writes back only through the setters it calls, and removes
@@ -181,42 +188,22 @@ bool AppState::showsMock(const std::vector<std::string>& arguments)
 
 // Client and mode -------------------------------------------------------------------------------
 
-void AppState::setClient(ZezuzozClient* client)
-{
-    for (const auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_client = client;
-    m_pageFactory = client ? client->serverKey() : std::string();
-    m_inbox->followClient(client);
-    if (m_client) {
-        installClientCallbacks();
-        followClient();
-    }
-    m_factory->followClient(m_client);
-    emit clientChanged();
-    emit tasksChanged();
-    m_toldLiveTasks = isLive();
-    m_changes.tellTasks(ListChanges::whole());
-}
-
 // The client's changes that alter what the state's own members answer are passed on as the
 // state's signals, so views follow one object.
 void AppState::followClient()
 {
-    m_clientConnections.push_back(
-        connect(&m_client->review(), &ZezuzozReviewData::checkLogsChanged, m_operations.get(), &TaskOperations::checkLogsChanged));
+    connect(&m_client.review(), &ZezuzozReviewData::checkLogsChanged, m_operations.get(), &TaskOperations::checkLogsChanged);
     // A remembered factory whose token is gone can only be signed in to again.
-    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::tokenMissing, this, [this] {
+    connect(&m_client, &ZezuzozClient::tokenMissing, this, [this] {
         if (!m_demoLaunch)
             sheets().startOnboarding();
-    }));
-    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
+    });
+    connect(&m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks);
     // Task actions carry no request id, so a refusal cannot be matched to its action: every mark
     // ends, and the person may press again (the factory refuses an action already done).
-    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::refusedUnnamed, this, &AppState::endEveryInFlight));
-    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
-    m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::followFactoryMove));
+    connect(&m_client, &ZezuzozClient::refusedUnnamed, this, &AppState::endEveryInFlight);
+    connect(&m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch);
+    connect(&m_client, &ZezuzozClient::factoryChanged, this, &AppState::followFactoryMove);
 }
 
 void AppState::followClientTasks(const ListChanges& changes)
@@ -238,15 +225,15 @@ void AppState::tellModeSwitch()
 void AppState::installClientCallbacks()
 {
     const QPointer<AppState> self(this);
-    m_client->onDocCreated = [self](const std::string& id) {
+    m_client.onDocCreated = [self](const std::string& id) {
         if (self)
             self->openCreatedDoc(id);
     };
-    m_client->onRefused = [self](const Wire::ClientMessage&) {
+    m_client.onRefused = [self](const Wire::ClientMessage&) {
         if (self)
             self->showOfflineToast();
     };
-    m_client->onSendFailed = [self](const Wire::ClientMessage& message) {
+    m_client.onSendFailed = [self](const Wire::ClientMessage& message) {
         if (self)
             self->sendFailed(message);
     };
@@ -265,33 +252,33 @@ void AppState::sendFailed(const Wire::ClientMessage& message)
 
 bool AppState::isLive() const
 {
-    return m_client && m_client->isSignedIn();
+    return m_client.isSignedIn();
 }
 
 bool AppState::isConnected() const
 {
-    return isLive() && m_client->status().phase == ZezuzozClient::Phase::live;
+    return isLive() && m_client.status().phase == ZezuzozClient::Phase::live;
 }
 
 Agent AppState::me() const
 {
     if (!isLive())
         return ZezuzozData::me();
-    const auto& member = m_client->me();
+    const auto& member = m_client.me();
     if (!member)
         return Agent{};
-    return LiveAdapter::person(member->login, m_client->feed().members());
+    return LiveAdapter::person(member->login, m_client.feed().members());
 }
 
 const Wire::Goal* AppState::factoryGoal(std::string_view id) const
 {
-    return isLive() ? m_client->goal(id) : nullptr;
+    return isLive() ? m_client.goal(id) : nullptr;
 }
 
 std::string AppState::factoryKey() const
 {
     if (isLive()) {
-        if (std::string key = m_client->serverKey(); !key.empty())
+        if (std::string key = m_client.serverKey(); !key.empty())
             return key;
     }
     return "mockup";
@@ -301,7 +288,7 @@ std::string AppState::factoryKey() const
 
 const std::vector<ZezuzozTask>& AppState::tasks() const
 {
-    return isLive() ? m_client->zezuzozTasks() : m_demo->records().tasks;
+    return isLive() ? m_client.zezuzozTasks() : m_demo->records().tasks;
 }
 
 void AppState::setTasks(std::vector<ZezuzozTask> tasks)
@@ -350,7 +337,7 @@ bool AppState::changeSampleInPlace(const std::string& id, const std::function<vo
 
 std::uint64_t AppState::tasksRevision() const
 {
-    return isLive() ? m_client->tasksRevision() : m_mockRevision;
+    return isLive() ? m_client.tasksRevision() : m_mockRevision;
 }
 
 const ZezuzozTask* AppState::task(std::string_view id) const
@@ -511,17 +498,12 @@ bool AppState::sendAction(const Wire::ClientMessage& message)
         showOfflineToast();
         return false;
     }
-    return m_client->send(message);
-}
-
-ZezuzozClient* AppState::client() const
-{
-    return m_client;
+    return m_client.send(message);
 }
 
 bool AppState::send(const Wire::ClientMessage& message)
 {
-    return m_client && m_client->send(message);
+    return m_client.send(message);
 }
 
 // Toasts and lightbox -----------------------------------------------------------------------------
@@ -576,6 +558,6 @@ void AppState::openFullView(const std::string& id)
 RiskPolicy AppState::policy() const
 {
     if (isLive())
-        return m_client->riskPolicy().value_or(RiskPolicy{});
+        return m_client.riskPolicy().value_or(RiskPolicy{});
     return m_demo->records().policy;
 }

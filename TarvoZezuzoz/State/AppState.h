@@ -102,6 +102,8 @@ public:
         Clock& clock;
         // The live organisation's goals and people as the client publishes them.
         LiveData& liveData;
+        // The one client of the app's life, signed out until a sign-in; it outlives the state.
+        ZezuzozClient& client;
     };
 
     explicit AppState(Services services, QObject* parent = nullptr);
@@ -118,9 +120,7 @@ public:
     Updater& updater() { return m_updater; }
 
     // Client and mode ---------------------------------------------------------------------------
-    ZezuzozClient* client() const;
-    // Installs the client's callbacks, each of which does nothing once the state is gone.
-    void setClient(ZezuzozClient* client);
+    ZezuzozClient& client() const { return m_client; }
     // Signed in to a factory: every two-form member reads and changes the client's state.
     bool isLive() const;
     // Signed in, and the live socket is up.
@@ -262,7 +262,6 @@ public:
     RiskPolicy policy() const;
 
 signals:
-    void clientChanged();
     void tasksChanged();
     void inFlightChanged();
     void toastChanged();
@@ -280,6 +279,7 @@ private:
     void applyLaunchKeys();
     void rememberPage();
     void settleSignOut();
+    // The client's callbacks, each of which does nothing once the state is gone.
     void installClientCallbacks();
     void followClient();
     // The client's task changes, passed on while they are the tasks shown; a switch between the
@@ -301,8 +301,7 @@ private:
     Updater m_updater{m_clock, m_appDefaults};
     const bool m_demoLaunch;
 
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_clientConnections;
+    ZezuzozClient& m_client;
     // The key of the factory the page was last shown for; empty before the first sign-in.
     std::string m_pageFactory;
     std::unique_ptr<FactoryReader> m_factory;

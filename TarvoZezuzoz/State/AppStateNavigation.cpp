@@ -78,17 +78,17 @@ void AppState::rememberPage()
 {
     if (!navigation().pageRestored() || m_demoLaunch)
         return;
-    if (!isLive() || !m_client->hasSnapshot() || !m_client->server())
+    if (!isLive() || !m_client.hasSnapshot() || !m_client.server())
         return;
     std::string key(lastPagePrefix);
-    key += SavedZezuzoz::key(*m_client->server());
+    key += SavedZezuzoz::key(*m_client.server());
     m_appDefaults.setString(key, navigation().destination().encoded());
 }
 
 void AppState::loadIfMissing(const std::string& id)
 {
     if (isLive())
-        m_client->fetchTask(id);
+        m_client.fetchTask(id);
 }
 
 void AppState::openFocus(const std::string& id)
@@ -154,7 +154,7 @@ void AppState::didSwitchZezuzoz()
 // new one does not have. A move to no factory is settled by signing out.
 void AppState::followFactoryMove()
 {
-    const std::string key = m_client->serverKey();
+    const std::string key = m_client.serverKey();
     if (key.empty())
         return;
     const bool moved = !m_pageFactory.empty() && key != m_pageFactory;
@@ -166,20 +166,22 @@ void AppState::followFactoryMove()
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the
 // page is reset once the client has either signed in there or ended signed out. Adopting the
 // fallback first empties the old factory's state, which tells a change while still signed out and
-// signs in straight after it, so the outcome is read once that change is over.
+// signs in straight after it, so the outcome is read once that change is over. With no factory at
+// all there is nothing to sign out of.
 void AppState::signOut()
 {
-    if (!m_client)
+    const std::optional<boost::urls::url> current = m_client.server();
+    if (!current && !m_client.isSignedIn())
         return;
-    std::vector<SavedZezuzoz> others = m_client->savedFactories();
-    if (const auto current = m_client->server())
+    std::vector<SavedZezuzoz> others = m_client.savedFactories();
+    if (current)
         others = SavedFactories::remove(*current, std::move(others));
     const bool fallsBack = SavedFactories::fallback(others).has_value();
-    m_client->signOut();
+    m_client.signOut();
     if (!fallsBack)
         return settleSignOut();
     auto settled = std::make_shared<QMetaObject::Connection>();
-    *settled = connect(m_client, &ZezuzozClient::factoryChanged, this, [this, settled] {
+    *settled = connect(&m_client, &ZezuzozClient::factoryChanged, this, [this, settled] {
         disconnect(*settled);
         QTimer::singleShot(0, this, &AppState::settleSignOut);
     });

@@ -20,7 +20,7 @@ constexpr std::array panelFreePages{Destination::Kind::scratchpad, Destination::
 
 bool AppState::isLoadingZezuzoz() const
 {
-    return isLive() && !m_client->hasSnapshot();
+    return isLive() && !m_client.hasSnapshot();
 }
 
 bool AppState::taskPanelVisible() const
@@ -31,24 +31,20 @@ bool AppState::taskPanelVisible() const
 
 void AppState::switchToZezuzoz(std::int64_t shortcut)
 {
-    if (!m_client)
-        return;
-    if (const auto factory = SavedFactories::zezuzoz(shortcut, m_client->savedFactories()))
+    if (const auto factory = SavedFactories::zezuzoz(shortcut, m_client.savedFactories()))
         switchToZezuzoz(factory->id());
 }
 
 void AppState::switchToZezuzoz(const std::string& key)
 {
-    if (!m_client)
-        return;
-    const auto& saved = m_client->savedFactories();
+    const auto& saved = m_client.savedFactories();
     const auto found = std::ranges::find(saved, key, &SavedZezuzoz::id);
     if (found == saved.end())
         return;
-    if (m_client->isSignedIn() && m_client->serverKey() == key)
+    if (m_client.isSignedIn() && m_client.serverKey() == key)
         return;
     const QPointer<AppState> self(this);
-    m_client->switchTo(*found, [self](bool switched) {
+    m_client.switchTo(*found, [self](bool switched) {
         if (!self)
             return;
         if (switched)

@@ -145,8 +145,8 @@ void CommandPalette::runPaletteSelection()
 std::string CommandPalette::recentKey() const
 {
     std::string key(recentPrefix);
-    if (m_state.client() && m_state.client()->server())
-        key += SavedZezuzoz::key(*m_state.client()->server());
+    if (const auto server = m_state.client().server())
+        key += SavedZezuzoz::key(*server);
     else
         key += "mockup";
     return key;
@@ -188,7 +188,7 @@ std::vector<CommandPaletteModel::PaletteGoal> CommandPalette::paletteGoals() con
 std::vector<PalettePage> CommandPalette::palettePages() const
 {
     std::vector<PalettePage> pages = PalettePage::all();
-    const bool admin = m_state.isLive() && m_state.client()->me() && m_state.client()->me()->role == "admin";
+    const bool admin = m_state.isLive() && m_state.client().me() && m_state.client().me()->role == "admin";
     if (m_state.isLive() && !admin)
         std::erase_if(pages, [](const PalettePage& page) { return page.destination.kind() == Destination::Kind::statistics; });
     return pages;
@@ -209,7 +209,7 @@ std::vector<PaletteAction> CommandPalette::paletteActions() const
                 continue;
             break;
         case PaletteAction::restartTheLine:
-            if (!m_state.isLive() || m_state.client()->feed().mergeHolds().empty())
+            if (!m_state.isLive() || m_state.client().feed().mergeHolds().empty())
                 continue;
             break;
         case PaletteAction::snoozeNotifications1h:
@@ -231,15 +231,13 @@ std::vector<PaletteAction> CommandPalette::paletteActions() const
 
 std::vector<PaletteDoc> CommandPalette::paletteDocs() const
 {
-    if (!m_state.client())
-        return {};
     if (!m_state.isLive()) {
         const Wire::Doc demo = DemoDoc::doc();
         return {PaletteDoc{demo.id, demo.title, demo.goal}};
     }
     std::vector<PaletteDoc> docs;
-    for (const Wire::Doc& doc : m_state.client()->feed().activeDocs()) {
-        const Wire::Goal* goal = doc.goal ? m_state.client()->goal(*doc.goal) : nullptr;
+    for (const Wire::Doc& doc : m_state.client().feed().activeDocs()) {
+        const Wire::Goal* goal = doc.goal ? m_state.client().goal(*doc.goal) : nullptr;
         docs.push_back(PaletteDoc{doc.id, doc.title, goal ? std::optional(goal->name) : std::nullopt});
     }
     return docs;
@@ -248,10 +246,8 @@ std::vector<PaletteDoc> CommandPalette::paletteDocs() const
 std::vector<PaletteZezuzoz> CommandPalette::paletteFactories() const
 {
     std::vector<PaletteZezuzoz> factories;
-    if (!m_state.client())
-        return factories;
-    const std::string current = m_state.client()->serverKey();
-    for (const SavedZezuzoz& saved : m_state.client()->savedFactories())
+    const std::string current = m_state.client().serverKey();
+    for (const SavedZezuzoz& saved : m_state.client().savedFactories())
         if (saved.id() != current)
             factories.push_back(PaletteZezuzoz{saved.id(), saved.name});
     return factories;
@@ -262,9 +258,8 @@ std::vector<PaletteItem> CommandPalette::paletteRecents(const std::vector<Palett
     std::vector<PaletteItem> shown;
     for (const PaletteItem& item : m_recentPaletteItems) {
         const bool present = item.kind == PaletteItem::Kind::task
-                                 ? m_state.task(item.id) != nullptr
-                                 : item.kind == PaletteItem::Kind::doc &&
-                                       (m_state.client() ? std::ranges::find(docs, item.id, &PaletteDoc::id) != docs.end() : item.id == "demo");
+                               ? m_state.task(item.id) != nullptr
+                               : item.kind == PaletteItem::Kind::doc && std::ranges::find(docs, item.id, &PaletteDoc::id) != docs.end();
         if (present)
             shown.push_back(item);
     }

@@ -264,11 +264,10 @@ void Composer::cancelCompose()
 std::vector<std::string> Composer::liveAgents() const
 {
     std::set<std::string> installed;
-    if (m_state.client())
-        for (const Wire::Machine& machine : m_state.client()->feed().machines())
-            if (machine.health)
-                for (const Wire::AgentInstall& agent : machine.health->agents)
-                    installed.insert(agent.name);
+    for (const Wire::Machine& machine : m_state.client().feed().machines())
+        if (machine.health)
+            for (const Wire::AgentInstall& agent : machine.health->agents)
+                installed.insert(agent.name);
     std::vector<std::string> agents{"claude"};
     if (installed.contains("codex"))
         agents.emplace_back("codex");

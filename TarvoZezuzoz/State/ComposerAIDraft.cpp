@@ -71,9 +71,9 @@ void Composer::setAppliedAIDraft(std::optional<std::string> id)
 
 const Wire::Draft* Composer::aiDraft() const
 {
-    if (!m_aiDraftID || !m_state.client())
+    if (!m_aiDraftID)
         return nullptr;
-    const auto& drafts = m_state.client()->drafts();
+    const auto& drafts = m_state.client().drafts();
     const auto found = drafts.find(*m_aiDraftID);
     return found == drafts.end() ? nullptr : &found->second;
 }
@@ -103,7 +103,7 @@ void Composer::draftWithAI()
         if (const Wire::Goal* known = m_state.factoryGoal(m_draft.goal))
             goal = known->id;
     // A start the factory never got has no record coming: the card would wait for it forever.
-    if (!m_state.client()->send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
+    if (!m_state.client().send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
         setAIDraftID(std::nullopt);
 }
 
@@ -123,7 +123,7 @@ void Composer::applyAIDraft()
     if (!record)
         return;
     if (record->goal)
-        if (const Wire::Goal* known = m_state.client()->goal(*record->goal); known && known->id != m_draft.goal) {
+        if (const Wire::Goal* known = m_state.client().goal(*record->goal); known && known->id != m_draft.goal) {
             ComposeDraft moved = m_draft;
             moved.goal = known->id;
             setDraft(std::move(moved));
@@ -146,7 +146,7 @@ void Composer::applyAIDraft()
 
 void Composer::continueAIDraft(const std::string& goal)
 {
-    if (!m_state.client() || !m_aiDraftID)
+    if (!m_aiDraftID)
         return;
     const Wire::Goal* known = m_state.factoryGoal(goal);
     if (!known)
@@ -158,7 +158,7 @@ void Composer::continueAIDraft(const std::string& goal)
     next.goalChosen = true;
     setDraft(std::move(next));
     setAppliedAIDraft(std::nullopt);
-    m_state.client()->send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
+    m_state.client().send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
 }
 
 // A request the factory has not answered may already be running there, so it is cancelled as one
@@ -168,6 +168,6 @@ void Composer::cancelAIDraft()
     if (!m_aiDraftID)
         return;
     if (const Wire::Draft* record = aiDraft(); m_state.isLive() && (!record || isRunning(*record)))
-        m_state.client()->send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
+        m_state.client().send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
     setAIDraftID(std::nullopt);
 }

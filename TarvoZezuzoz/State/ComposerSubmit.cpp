@@ -84,7 +84,7 @@ void Composer::submitLive(bool sendToPlanning, const std::string& title)
     if (m_draft.repo && std::ranges::find(goal->repos, *m_draft.repo) != goal->repos.end())
         create.repo = m_draft.repo;
     const std::string goalID = m_draft.goal;
-    if (!m_state.client()->send(create))
+    if (!m_state.client().send(create))
         return;
     m_lastCreate = std::pair(create, m_draft);
     LastTaskGoal::store(goalID, m_state.factoryKey(), *m_taskGoalDefaults);

@@ -290,7 +290,7 @@ std::optional<LiveStranding> DemoOrganisation::liveStranded(std::string_view tas
         return std::nullopt;
     if (found->state != TaskState::planning && found->state != TaskState::building && found->state != TaskState::reviewing)
         return std::nullopt;
-    const auto& machines = m_state.client()->feed().machines();
+    const auto& machines = m_state.client().feed().machines();
     const auto record = std::ranges::find(machines, found->machine->view(), &Wire::Machine::id);
     if (record == machines.end())
         return LiveStranding{*found->machine, "was removed", std::nullopt};

@@ -17,7 +17,7 @@ bool DemoOrganisation::requestMockupChange(const std::string& id, const Mockup& 
     const std::optional<Wire::ClientMessageTaskMockupChange> message = Wire::askMockupChange(id, mockup.id, text);
     if (!message)
         return false;
-    if (const ZezuzozClient* client = m_state.client(); client && client->isSignedIn())
+    if (m_state.client().isSignedIn())
         return m_state.sendAction(*message);
     auto steering = m_steering;
     steering[id].push_back(ChangeRequest{QUuid::createUuid(), m_state.me(), message->text, "Mockup: " + mockup.title,

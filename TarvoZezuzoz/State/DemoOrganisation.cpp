@@ -66,7 +66,7 @@ void DemoOrganisation::clear(bool goals)
 
 const std::vector<IntakeRequest>& DemoOrganisation::intake() const
 {
-    return m_state.isLive() ? m_state.client()->intake() : m_mockIntake;
+    return m_state.isLive() ? m_state.client().intake() : m_mockIntake;
 }
 
 void DemoOrganisation::setIntake(std::vector<IntakeRequest> requests)

@@ -33,14 +33,14 @@ std::vector<Wire::Recurring> DemoOrganisation::sampleRecurringRuns() const
 std::vector<Wire::Recurring> DemoOrganisation::recurringRuns(const std::string& goalID) const
 {
     if (m_state.isLive())
-        return m_state.client()->recurring(goalID);
+        return m_state.client().recurring(goalID);
     return RecurringRuns::listed(m_mockRecurring, goalID);
 }
 
 std::optional<Wire::Goal> DemoOrganisation::recurringGoal(const std::string& goalID) const
 {
     if (m_state.isLive()) {
-        const Wire::Goal* found = m_state.client()->goal(goalID);
+        const Wire::Goal* found = m_state.client().goal(goalID);
         return found ? std::optional(*found) : std::nullopt;
     }
     const std::vector<Goal> goals = ZezuzozData::activeGoals(m_state.liveData());
@@ -88,7 +88,7 @@ void DemoOrganisation::runRecurringNow(const std::string& id)
 void DemoOrganisation::deleteRecurring(const std::string& id)
 {
     if (m_state.isLive()) {
-        m_state.client()->deleteRecurring(id);
+        m_state.client().deleteRecurring(id);
         return;
     }
     SampleRecurring::remove(m_mockRecurring, id);

@@ -4,19 +4,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-namespace {
-
-// What a record reads while no client is set.
-template <class T>
-const T& none()
-{
-    static const T empty{};
-    return empty;
-}
-
-} // namespace
-
-FactoryReader::FactoryReader(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
+FactoryReader::FactoryReader(AppState& state, ZezuzozClient& client, QObject* parent) : QObject(parent), m_state(state), m_client(client) {}
 
 const std::vector<ZezuzozTask>& FactoryReader::tasks() const
 {
@@ -65,444 +53,405 @@ std::string FactoryReader::factoryKey() const
 
 bool FactoryReader::hasSnapshot() const
 {
-    return m_client && m_client->hasSnapshot();
+    return m_client.hasSnapshot();
 }
 
 std::vector<Wire::Member> FactoryReader::sidebarMembers() const
 {
-    return m_client ? m_client->sidebarMembers() : std::vector<Wire::Member>{};
-}
-
-std::uint64_t FactoryReader::clientSerial() const
-{
-    return m_clientSerial;
+    return m_client.sidebarMembers();
 }
 
 const std::vector<Wire::Memory>& FactoryReader::memories() const
 {
-    return m_client ? m_client->memories() : none<std::vector<Wire::Memory>>();
+    return m_client.memories();
 }
 
 std::optional<std::vector<std::string>> FactoryReader::sidebarPicks() const
 {
-    return m_client ? m_client->sidebarPicks() : std::nullopt;
+    return m_client.sidebarPicks();
 }
 
 const std::optional<std::vector<Wire::McpConnector>>& FactoryReader::connectors() const
 {
-    return m_client ? m_client->connectors() : none<std::optional<std::vector<Wire::McpConnector>>>();
+    return m_client.connectors();
 }
 
 const std::optional<std::vector<Wire::Integration>>& FactoryReader::integrations() const
 {
-    return m_client ? m_client->integrations() : none<std::optional<std::vector<Wire::Integration>>>();
+    return m_client.integrations();
 }
 
 const std::optional<RiskPolicy>& FactoryReader::riskPolicy() const
 {
-    return m_client ? m_client->riskPolicy() : none<std::optional<RiskPolicy>>();
+    return m_client.riskPolicy();
 }
 
 const std::optional<Wire::DayReport>& FactoryReader::dayReport() const
 {
-    return m_client ? m_client->dayReport() : none<std::optional<Wire::DayReport>>();
+    return m_client.dayReport();
 }
 
 const std::optional<Wire::StatsSummary>& FactoryReader::stats() const
 {
-    return m_client ? m_client->stats() : none<std::optional<Wire::StatsSummary>>();
-}
-
-bool FactoryReader::hasClient() const
-{
-    return m_client != nullptr;
+    return m_client.stats();
 }
 
 const LiveConnection::Status& FactoryReader::status() const
 {
-    return m_client ? m_client->status() : none<LiveConnection::Status>();
+    return m_client.status();
 }
 
 bool FactoryReader::isSignedIn() const
 {
-    return m_client && m_client->isSignedIn();
+    return m_client.isSignedIn();
 }
 
 const std::string& FactoryReader::org() const
 {
-    return m_client ? m_client->org() : none<std::string>();
+    return m_client.org();
 }
 
 std::string FactoryReader::orgName() const
 {
-    return m_client ? m_client->orgName() : std::string{};
+    return m_client.orgName();
 }
 
 std::string FactoryReader::serverKey() const
 {
-    return m_client ? m_client->serverKey() : std::string{};
+    return m_client.serverKey();
 }
 
 std::optional<boost::urls::url> FactoryReader::server() const
 {
-    return m_client ? m_client->server() : std::optional<boost::urls::url>{};
+    return m_client.server();
 }
 
 const std::vector<SavedZezuzoz>& FactoryReader::savedFactories() const
 {
-    return m_client ? m_client->savedFactories() : none<std::vector<SavedZezuzoz>>();
+    return m_client.savedFactories();
 }
 
 const std::optional<Wire::Member>& FactoryReader::member() const
 {
-    return m_client ? m_client->me() : none<std::optional<Wire::Member>>();
+    return m_client.me();
 }
 
 bool FactoryReader::isAdmin() const
 {
-    return m_client && m_client->isAdmin();
+    return m_client.isAdmin();
 }
 
 std::vector<std::string> FactoryReader::teams() const
 {
-    return m_client ? m_client->teams() : std::vector<std::string>{};
+    return m_client.teams();
 }
 
 const FeedState& FactoryReader::feed() const
 {
-    return m_client ? m_client->feed() : none<FeedState>();
+    return m_client.feed();
 }
 
 const std::optional<std::string>& FactoryReader::displayName() const
 {
-    return m_client ? m_client->displayName() : none<std::optional<std::string>>();
+    return m_client.displayName();
 }
 
 const std::vector<ZezuzozTask>& FactoryReader::zezuzozTasks() const
 {
-    return m_client ? m_client->zezuzozTasks() : none<std::vector<ZezuzozTask>>();
+    return m_client.zezuzozTasks();
 }
 
 const Wire::Goal* FactoryReader::goal(std::string_view id) const
 {
-    return m_client ? m_client->goal(std::move(id)) : nullptr;
+    return m_client.goal(std::move(id));
 }
 
 const std::optional<Wire::QuietHours>& FactoryReader::quietHours() const
 {
-    return m_client ? m_client->quietHours() : none<std::optional<Wire::QuietHours>>();
+    return m_client.quietHours();
 }
 
 const std::map<std::string, Wire::ScoutRun>& FactoryReader::scoutRuns() const
 {
-    return m_client ? m_client->scoutRuns() : none<std::map<std::string, Wire::ScoutRun>>();
+    return m_client.scoutRuns();
 }
 
 const std::optional<Wire::PromptAdditions>& FactoryReader::prompts() const
 {
-    return m_client ? m_client->prompts() : none<std::optional<Wire::PromptAdditions>>();
+    return m_client.prompts();
 }
 
 const std::vector<std::string>& FactoryReader::repoOwners() const
 {
-    return m_client ? m_client->repoOwners() : none<std::vector<std::string>>();
+    return m_client.repoOwners();
 }
 
 const std::optional<Wire::GitHubAppInfo>& FactoryReader::githubApp() const
 {
-    return m_client ? m_client->githubApp() : none<std::optional<Wire::GitHubAppInfo>>();
+    return m_client.githubApp();
 }
 
 const std::vector<Wire::RunnerRelease>& FactoryReader::runnerReleases() const
 {
-    return m_client ? m_client->runnerReleases() : none<std::vector<Wire::RunnerRelease>>();
+    return m_client.runnerReleases();
 }
 
 const std::optional<Wire::ServerUpdate>& FactoryReader::serverUpdate() const
 {
-    return m_client ? m_client->serverUpdate() : none<std::optional<Wire::ServerUpdate>>();
+    return m_client.serverUpdate();
 }
 
 const std::optional<Wire::RiskPolicy>& FactoryReader::policy() const
 {
-    return m_client ? m_client->policy() : none<std::optional<Wire::RiskPolicy>>();
+    return m_client.policy();
 }
 
 const SettingsRules::PolicyEditing& FactoryReader::policyEditing() const
 {
-    return m_client ? m_client->policyEditing() : none<SettingsRules::PolicyEditing>();
+    return m_client.policyEditing();
 }
 
 const Wire::MergeHold* FactoryReader::mergeHold(const std::optional<std::string>& repo) const
 {
-    return m_client ? m_client->mergeHold(repo) : nullptr;
+    return m_client.mergeHold(repo);
 }
 
 const Wire::RepoWorktreeScripts* FactoryReader::scripts(std::string_view repo) const
 {
-    return m_client ? m_client->scripts(std::move(repo)) : nullptr;
+    return m_client.scripts(std::move(repo));
 }
 
 ZezuzozRequests& FactoryReader::requests() const
 {
-    return m_client->requests();
+    return m_client.requests();
 }
 
 ZezuzozReviewData& FactoryReader::review() const
 {
-    return m_client->review();
+    return m_client.review();
 }
 
 ZezuzozMachines& FactoryReader::machines() const
 {
-    return m_client->machines();
+    return m_client.machines();
 }
 
 ZezuzozAttachments& FactoryReader::attachments() const
 {
-    return m_client->attachments();
+    return m_client.attachments();
 }
 
 ZezuzozIcon& FactoryReader::factoryIcon() const
 {
-    return m_client->factoryIcon();
+    return m_client.factoryIcon();
 }
 
 void FactoryReader::setSidebarPicks(std::optional<std::vector<std::string>> picks)
 {
-    if (m_client)
-        m_client->setSidebarPicks(std::move(picks));
+    m_client.setSidebarPicks(std::move(picks));
 }
 
 void FactoryReader::requestReport(std::chrono::system_clock::time_point day)
 {
-    if (m_client)
-        m_client->requestReport(day);
+    m_client.requestReport(day);
 }
 
 void FactoryReader::fetchTask(const std::string& id)
 {
-    if (m_client)
-        m_client->fetchTask(id);
+    m_client.fetchTask(id);
 }
 
 void FactoryReader::scout(const std::string& goalId)
 {
-    if (m_client)
-        m_client->scout(goalId);
+    m_client.scout(goalId);
 }
 
 void FactoryReader::releaseMerges(std::string repo)
 {
-    if (m_client)
-        m_client->releaseMerges(std::move(repo));
+    m_client.releaseMerges(std::move(repo));
 }
 
 void FactoryReader::deleteRecurring(const std::string& id)
 {
-    if (m_client)
-        m_client->deleteRecurring(id);
+    m_client.deleteRecurring(id);
 }
 
 void FactoryReader::sendPolicy(Wire::RiskPolicy policy, SettingsRules::PolicyEditing::Holds holds)
 {
-    if (m_client)
-        m_client->sendPolicy(std::move(policy), std::move(holds));
+    m_client.sendPolicy(std::move(policy), std::move(holds));
 }
 
 std::string FactoryReader::createDoc(std::string title, std::optional<std::string> goal)
 {
-    return m_client ? m_client->createDoc(std::move(title), std::move(goal)) : std::string{};
+    return m_client.createDoc(std::move(title), std::move(goal));
 }
 
 void FactoryReader::renameDoc(std::string id, std::string title)
 {
-    if (m_client)
-        m_client->renameDoc(std::move(id), std::move(title));
+    m_client.renameDoc(std::move(id), std::move(title));
 }
 
 void FactoryReader::moveDoc(std::string id, std::optional<std::string> goal)
 {
-    if (m_client)
-        m_client->moveDoc(std::move(id), std::move(goal));
+    m_client.moveDoc(std::move(id), std::move(goal));
 }
 
 void FactoryReader::archiveDoc(std::string id, bool archived)
 {
-    if (m_client)
-        m_client->archiveDoc(std::move(id), archived);
+    m_client.archiveDoc(std::move(id), archived);
 }
 
 std::optional<std::string> FactoryReader::docEmbedURL() const
 {
-    return m_client ? m_client->docEmbedURL() : std::nullopt;
+    return m_client.docEmbedURL();
 }
 
 bool FactoryReader::sendDocCommand(const std::string& json)
 {
-    return m_client && m_client->sendDocCommand(json);
+    return m_client.sendDocCommand(json);
 }
 
 std::optional<std::chrono::system_clock::time_point> FactoryReader::reconnectingSince() const
 {
-    return m_client ? m_client->reconnectingSince() : std::nullopt;
+    return m_client.reconnectingSince();
 }
 
 const std::vector<Goal>& FactoryReader::zezuzozGoals() const
 {
-    return m_client ? m_client->zezuzozGoals() : none<std::vector<Goal>>();
+    return m_client.zezuzozGoals();
 }
 
 const std::map<std::string, std::string>& FactoryReader::goalRenames() const
 {
-    return m_client ? m_client->goalRenames() : none<std::map<std::string, std::string>>();
+    return m_client.goalRenames();
 }
 
 std::optional<std::string> FactoryReader::toastText() const
 {
-    if (!m_client || !m_client->toast())
+    if (!m_client.toast())
         return std::nullopt;
-    return m_client->toast()->text;
+    return m_client.toast()->text;
 }
 
 std::optional<std::string> FactoryReader::toastTask() const
 {
-    if (!m_client || !m_client->toast())
+    if (!m_client.toast())
         return std::nullopt;
-    return m_client->toast()->taskID;
+    return m_client.toast()->taskID;
 }
 
 void FactoryReader::view(std::optional<std::string> task)
 {
-    if (m_client)
-        m_client->view(std::move(task));
+    m_client.view(std::move(task));
 }
 
 void FactoryReader::followShownAges()
 {
-    if (m_client)
-        m_client->followShownAges();
+    m_client.followShownAges();
 }
 
 std::function<ZezuzozClient*()> FactoryReader::clientSource() const
 {
-    return [&state = m_state] { return state.client(); };
+    return [&state = m_state] { return &state.client(); };
 }
 
 const std::map<std::string, TaskChanges>& FactoryReader::taskChanges() const
 {
-    static const std::map<std::string, TaskChanges> none;
-    return m_client ? m_client->taskChanges() : none;
+    return m_client.taskChanges();
 }
 
 void FactoryReader::loadDiff(const std::string& task, const std::string& key)
 {
-    if (m_client)
-        m_client->loadDiff(task, key);
+    m_client.loadDiff(task, key);
 }
 
 void FactoryReader::loadCommits(const std::string& task, const std::string& key)
 {
-    if (m_client)
-        m_client->loadCommits(task, key);
+    m_client.loadCommits(task, key);
 }
 
 bool FactoryReader::promptResolved(const std::string& session) const
 {
-    return m_client && m_client->promptResolved(session);
+    return m_client.promptResolved(session);
 }
 
 const std::optional<std::string>& FactoryReader::notice() const
 {
-    static const std::optional<std::string> none;
-    return m_client ? m_client->notice() : none;
+    return m_client.notice();
 }
 
 const std::optional<GoalSaveAnswer>& FactoryReader::goalSaveAnswer() const
 {
-    static const std::optional<GoalSaveAnswer> none;
-    return m_client ? m_client->goalSaveAnswer() : none;
+    return m_client.goalSaveAnswer();
 }
 
 int FactoryReader::goalUpdates() const
 {
-    return m_client ? m_client->goalUpdates() : 0;
+    return m_client.goalUpdates();
 }
 
 bool FactoryReader::echoesRequestIds() const
 {
-    return m_client && m_client->echoesRequestIds();
+    return m_client.echoesRequestIds();
 }
 
 void FactoryReader::awaitGoalSave(std::string requestID)
 {
-    if (m_client)
-        m_client->awaitGoalSave(std::move(requestID));
+    m_client.awaitGoalSave(std::move(requestID));
 }
 
 void FactoryReader::setSavingGoal(bool saving)
 {
-    if (m_client)
-        m_client->setSavingGoal(saving);
+    m_client.setSavingGoal(saving);
 }
 
 bool FactoryReader::noticeAnswersGoalSave() const
 {
-    return m_client && m_client->noticeAnswersGoalSave();
+    return m_client.noticeAnswersGoalSave();
 }
 
 void FactoryReader::clearNotice()
 {
-    if (m_client)
-        m_client->clearNotice();
+    m_client.clearNotice();
 }
 
 const std::vector<EndRecord>& FactoryReader::ends() const
 {
-    return m_client ? m_client->ends() : none<std::vector<EndRecord>>();
+    return m_client.ends();
 }
 
 std::vector<Wire::Machine> FactoryReader::sidebarMachines() const
 {
-    return m_client ? m_client->sidebarMachines() : std::vector<Wire::Machine>{};
+    return m_client.sidebarMachines();
 }
 
 NativeSessionStore* FactoryReader::sessionStore(const std::string& session) const
 {
-    return m_client ? m_client->sessionStore(session) : nullptr;
+    return m_client.sessionStore(session);
 }
 
 void FactoryReader::holdEvents(SessionEventHold& hold, const std::string& machine, const std::string& session)
 {
-    hold.hold(m_client, machine, session);
+    hold.hold(&m_client, machine, session);
 }
 
 ZezuzozClientLink& FactoryReader::link() const
 {
-    return *m_client;
+    return m_client;
 }
 
 void FactoryReader::openSession(std::string machine, std::string agent, std::string cwd)
 {
-    if (m_client)
-        m_client->openSession(std::move(machine), std::move(agent), std::move(cwd));
+    m_client.openSession(std::move(machine), std::move(agent), std::move(cwd));
 }
 
 bool FactoryReader::sendInput(std::string machine, std::string id, Wire::SessionInput input)
 {
-    return m_client && m_client->sendInput(std::move(machine), std::move(id), std::move(input));
+    return m_client.sendInput(std::move(machine), std::move(id), std::move(input));
 }
 
-void FactoryReader::followClient(ZezuzozClient* client)
+void FactoryReader::followClient()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    if (client != m_client)
-        ++m_clientSerial;
-    m_client = client;
-    if (!client)
-        return;
     using Signal = void (ZezuzozClient::*)();
     using Relay = void (FactoryReader::*)();
     const std::pair<Signal, Relay> relays[] = {
@@ -549,12 +498,11 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::toastChanged, &FactoryReader::toastChanged},
     };
     for (const auto& [signal, relay] : relays)
-        m_connections.push_back(connect(client, signal, this, relay));
-    m_connections.push_back(
-        connect(&client->machines(), &ZezuzozMachines::runnerChecksChanged, this, &FactoryReader::runnerChecksChanged));
-    m_connections.push_back(connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged));
-    m_connections.push_back(connect(&client->review(), &ZezuzozReviewData::commitDiffsChanged, this, &FactoryReader::commitDiffsChanged));
-    m_connections.push_back(connect(&client->review(), &ZezuzozReviewData::threadsChanged, this, &FactoryReader::threadsChanged));
-    m_connections.push_back(connect(&client->machines(), &ZezuzozMachines::agentLoginsChanged, this, &FactoryReader::agentLoginsChanged));
-    m_connections.push_back(connect(&client->machines(), &ZezuzozMachines::changesChanged, this, &FactoryReader::machineChangesChanged));
+        connect(&m_client, signal, this, relay);
+    connect(&m_client.machines(), &ZezuzozMachines::runnerChecksChanged, this, &FactoryReader::runnerChecksChanged);
+    connect(&m_client.factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged);
+    connect(&m_client.review(), &ZezuzozReviewData::commitDiffsChanged, this, &FactoryReader::commitDiffsChanged);
+    connect(&m_client.review(), &ZezuzozReviewData::threadsChanged, this, &FactoryReader::threadsChanged);
+    connect(&m_client.machines(), &ZezuzozMachines::agentLoginsChanged, this, &FactoryReader::agentLoginsChanged);
+    connect(&m_client.machines(), &ZezuzozMachines::changesChanged, this, &FactoryReader::machineChangesChanged);
 }

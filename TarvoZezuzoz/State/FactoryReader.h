@@ -2,8 +2,7 @@
 
 // What views read of the organisation shown, the factory's while signed in and the sample one
 // otherwise: its tasks through the app state, and the factory's own records. The client's changes
-// are told again as this object's signals, after the app state has taken them in, and it follows
-// the client when the app state replaces it, so a view connects to it once for the app's life.
+// are told again as this object's signals, after the app state has taken them in.
 
 #include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
@@ -22,9 +21,7 @@
 
 #include <boost/url/url.hpp>
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <cstdint>
@@ -51,7 +48,7 @@ class FactoryReader final : public QObject {
     Q_OBJECT
 
 public:
-    explicit FactoryReader(AppState& state, QObject* parent = nullptr);
+    FactoryReader(AppState& state, ZezuzozClient& client, QObject* parent = nullptr);
 
     // The client's tasks while signed in, else the sample tasks.
     const std::vector<ZezuzozTask>& tasks() const;
@@ -72,11 +69,7 @@ public:
     // This factory's key for per-factory preferences, or "mockup" in demo mode.
     std::string factoryKey() const;
 
-    // The factory's records -------------------------------------------------------------------
-    // Each answers empty (nothing, false, none) while no client is set: the sample organisation
-    // shows, or nobody has signed in.
-    // Changes whenever the app state replaces its client, so caches tell one client from the next.
-    std::uint64_t clientSerial() const;
+    // The factory's records: empty while signed out ----------------------------------------------
     bool hasSnapshot() const;
     std::vector<Wire::Member> sidebarMembers() const;
     const std::vector<Wire::Memory>& memories() const;
@@ -86,7 +79,6 @@ public:
     const std::optional<RiskPolicy>& riskPolicy() const;
     const std::optional<Wire::DayReport>& dayReport() const;
     const std::optional<Wire::StatsSummary>& stats() const;
-    bool hasClient() const;
     const LiveConnection::Status& status() const;
     bool isSignedIn() const;
     const std::string& org() const;
@@ -130,14 +122,14 @@ public:
     bool noticeAnswersGoalSave() const;
     void clearNotice();
 
-    // The client's parts (machines, attachments, the factory's icon): only while `hasClient()`.
+    // The client's parts (machines, attachments, the factory's icon).
     ZezuzozRequests& requests() const;
     ZezuzozReviewData& review() const;
     ZezuzozMachines& machines() const;
     ZezuzozAttachments& attachments() const;
     ZezuzozIcon& factoryIcon() const;
 
-    // What the factory loads or does for this person; each does nothing while no client is set.
+    // What the factory loads or does for this person.
     void setSidebarPicks(std::optional<std::vector<std::string>> picks);
     void requestReport(std::chrono::system_clock::time_point day);
     void fetchTask(const std::string& id);
@@ -176,17 +168,17 @@ public:
     std::vector<Wire::Machine> sidebarMachines() const;
     // The events read of a live session; none until the factory streams it.
     NativeSessionStore* sessionStore(const std::string& session) const;
-    // Holds the event stream of a session for `hold`'s owner; with no client set it only gives back
-    // the hold taken before.
+    // Holds the event stream of a session for `hold`'s owner.
     void holdEvents(SessionEventHold& hold, const std::string& machine, const std::string& session);
-    // The client's seam for the session terminal: only while `hasClient()`.
+    // The client's seam for the session terminal.
     ZezuzozClientLink& link() const;
     void openSession(std::string machine, std::string agent, std::string cwd);
-    // False when the input was not handed to the socket, or no client is set.
+    // False when the input was not handed to the socket.
     bool sendInput(std::string machine, std::string id, Wire::SessionInput input);
 
-    // Follows the client's signals as this object's; none leaves them silent.
-    void followClient(ZezuzozClient* client);
+    // Tells the client's signals again as this object's; called once, after the app state follows
+    // them itself, so that what the state answers has changed when a view hears of it.
+    void followClient();
 
 signals:
     void draftsChanged();
@@ -244,8 +236,6 @@ signals:
     void toastChanged();
 
 private:
-    std::uint64_t m_clientSerial = 0;
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_connections;
+    ZezuzozClient& m_client;
 };

@@ -56,7 +56,7 @@ bool GoalList::isFollowing(const Goal& goal) const
 {
     if (m_state.isLive()) {
         const Wire::Goal* known = m_state.factoryGoal(goal.id);
-        return known ? m_state.client()->isFollowing(*known) : goal.following;
+        return known ? m_state.client().isFollowing(*known) : goal.following;
     }
     const auto choice = m_mockFollows.find(goal.id);
     return choice != m_mockFollows.end() ? choice->second : goal.following;
@@ -66,7 +66,7 @@ void GoalList::setFollowing(const Goal& goal, bool following)
 {
     if (m_state.isLive()) {
         if (const Wire::Goal* known = m_state.factoryGoal(goal.id))
-            m_state.client()->follow(known->id, following);
+            m_state.client().follow(known->id, following);
         return;
     }
     m_mockFollows[goal.id] = following;
@@ -80,7 +80,7 @@ std::vector<Goal> GoalList::sidebarGoals() const
         if (isFollowing(goal) || m_state.navigation().destination() == Destination::goal(goal.id))
             shown.push_back(goal);
     const auto key = [](const Goal& goal) { return std::optional(goal.id); };
-    return GoalOrder::apply(shown, m_state.isLive() ? m_state.client()->goalOrder() : m_mockGoalOrder, key);
+    return GoalOrder::apply(shown, m_state.isLive() ? m_state.client().goalOrder() : m_mockGoalOrder, key);
 }
 
 void GoalList::moveGoal(const Goal& goal, const GoalOrder::Move& move)
@@ -90,7 +90,7 @@ void GoalList::moveGoal(const Goal& goal, const GoalOrder::Move& move)
         assignTelling(*this, m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &GoalList::changed);
         return;
     }
-    m_state.client()->setGoalOrder(GoalOrder::saving(moved, m_state.client()->goalOrder()));
+    m_state.client().setGoalOrder(GoalOrder::saving(moved, m_state.client().goalOrder()));
 }
 
 bool GoalList::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
@@ -129,28 +129,28 @@ void GoalList::archive(const Goal& goal, bool archived)
         setArchiving(goal.id);
         return;
     }
-    m_state.client()->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
+    m_state.client().send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
     if (archived && m_state.navigation().destination() == Destination::goal(goal.id))
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 
 void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
 {
-    if (!m_archiving || !m_state.client())
+    if (!m_archiving)
         return;
     const Wire::Goal* known = m_state.factoryGoal(*m_archiving);
     if (!known)
         return;
     const std::string id = *m_archiving;
     setArchiving(std::nullopt);
-    m_state.client()->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
+    m_state.client().send(Wire::ClientMessageGoalArchive{known->id, true, choice});
     if (m_state.navigation().destination() == Destination::goal(id))
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 
 bool GoalList::hasNoGoals() const
 {
-    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demo().hasNoGoals() || (m_state.isLive() && m_state.client()->hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demo().hasNoGoals() || (m_state.isLive() && m_state.client().hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------
@@ -187,7 +187,7 @@ const OlderTasks* GoalList::olderEntry(const Goal& goal) const
     const Wire::Goal* known = m_state.factoryGoal(goal.id);
     if (!known)
         return nullptr;
-    const auto& older = m_state.client()->feed().older();
+    const auto& older = m_state.client().feed().older();
     const auto found = older.find(known->id);
     return found == older.end() ? nullptr : &found->second;
 }
@@ -207,11 +207,11 @@ bool GoalList::hasOlderTasks(const Goal& goal) const
 bool GoalList::isLoadingOlderTasks(const Goal& goal) const
 {
     const Wire::Goal* known = m_state.factoryGoal(goal.id);
-    return known && m_state.client()->feed().loadingOlder().contains(known->id);
+    return known && m_state.client().feed().loadingOlder().contains(known->id);
 }
 
 void GoalList::loadOlderTasks(const Goal& goal)
 {
     if (const Wire::Goal* known = m_state.factoryGoal(goal.id))
-        m_state.client()->loadOlder(known->id);
+        m_state.client().loadOlder(known->id);
 }

@@ -28,7 +28,7 @@ std::set<std::string> InboxState::followedGoalIDs() const
     // The factory's goals are followed by the person's part in their tasks: one pass over the
     // tasks for all of them, which the client keeps until its feed changes.
     if (m_state.isLive() && m_state.liveData().goals())
-        return m_state.client()->followedGoalIDs();
+        return m_state.client().followedGoalIDs();
     const std::vector<Goal>& goals = m_state.liveData().goals() ? *m_state.liveData().goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)
@@ -260,8 +260,10 @@ void InboxState::scheduleWaitingOnMe()
 
 void InboxState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
-        connect(&m_state, signal, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state, &AppState::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
+    for (const auto signal : {&ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
+             &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
+        connect(&m_state.client(), signal, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(this, &InboxState::dismissedChanged, this, &InboxState::scheduleWaitingOnMe);
@@ -273,16 +275,4 @@ void InboxState::followWaitingOnMe()
         scheduleWaitingOnMe();
     });
     scheduleWaitingOnMe();
-}
-
-void InboxState::followClient(ZezuzozClient* client)
-{
-    for (const auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    if (!client)
-        return;
-    for (const auto signal : {&ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
-                              &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
-        m_clientConnections.push_back(connect(client, signal, this, &InboxState::scheduleWaitingOnMe));
 }

@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
-#include <QMetaObject>
 #include <QObject>
 
 #include <cstddef>
@@ -19,7 +18,6 @@
 #include <vector>
 
 class AppState;
-class ZezuzozClient;
 struct ListChanges;
 
 class InboxState final : public QObject {
@@ -70,8 +68,6 @@ public:
     // Counts again on every change of what the count reads; once the state's own followers of the
     // task changes are in place.
     void followWaitingOnMe();
-    // The client's changes that move the count, in place of the last client's.
-    void followClient(ZezuzozClient* client);
 
 signals:
     void seenChanged();
@@ -93,7 +89,6 @@ private:
     AppState& m_state;
     std::map<std::string, int> m_seenActivityCount;
     std::set<std::string> m_dismissedMentions;
-    std::vector<QMetaObject::Connection> m_clientConnections;
     bool m_waitingOnMeScheduled = false;
     std::optional<WaitingOnMe> m_lastWaitingOnMe;
     mutable WaitingOnMeTally m_waitingOnMeTally;

@@ -49,7 +49,7 @@ std::vector<Note> NotesAndDocs::notes() const
         return m_mockNotes;
     std::vector<Note> notes;
     const LiveAdapter::Ages& ages = m_ages->fresh();
-    for (const ZezuzozClient::Note& live : m_state.client()->notes())
+    for (const ZezuzozClient::Note& live : m_state.client().notes())
         notes.push_back(Note{noteUuid(live.id), live.title, live.body, ages.ago(live.updatedAt), live.taskID});
     return notes;
 }
@@ -63,7 +63,7 @@ void NotesAndDocs::setNotes(std::vector<Note> notes)
         emit notesChanged();
         return;
     }
-    const auto& known = m_state.client()->notes();
+    const auto& known = m_state.client().notes();
     std::vector<ZezuzozClient::Note> live;
     for (Note& note : notes) {
         const auto same = std::ranges::find_if(known, [&](const ZezuzozClient::Note& k) { return noteUuid(k.id) == note.id && !note.id.isNull(); });
@@ -71,7 +71,7 @@ void NotesAndDocs::setNotes(std::vector<Note> notes)
                                   same != known.end() ? same->updatedAt : milliseconds(m_state.clock().wallNow()), std::move(note.taskID)};
         live.push_back(std::move(entry));
     }
-    m_state.client()->updateNotes(std::move(live));
+    m_state.client().updateNotes(std::move(live));
     emit notesChanged();
 }
 

@@ -104,8 +104,7 @@ std::chrono::milliseconds ScriptPlayer::type(const std::string& text, std::chron
 bool ScriptPlayer::mayAct() const
 {
     const auto snapshot = DefaultsStore::launchValue(m_state.appDefaults().arguments(), "snapshot");
-    const ZezuzozClient* client = m_state.client();
-    return !client || !client->isSignedIn() || (snapshot && !snapshot->empty());
+    return !m_state.client().isSignedIn() || (snapshot && !snapshot->empty());
 }
 
 void ScriptPlayer::refuse()
@@ -113,7 +112,7 @@ void ScriptPlayer::refuse()
     if (m_refused)
         return;
     m_refused = true;
-    const std::string org = m_state.client()->orgName();
+    const std::string org = m_state.client().orgName();
     const std::string reason = "The demo script doesn't play while signed in to " + (org.empty() ? std::string("a factory") : org)
                                + ": it would act on the factory. Sign out, or play it in a snapshot run.";
     m_state.showToast(reason, "info.circle", Palette::textMuted);

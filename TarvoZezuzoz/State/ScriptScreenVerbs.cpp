@@ -88,15 +88,13 @@ void ui(AppState& s, const Words& w)
 
 void switchFactory(AppState& s, const Words& w)
 {
-    if (!s.client())
-        return;
     const std::string key = DemoScript::rest(w, 1);
-    const auto& saved = s.client()->savedFactories();
+    const auto& saved = s.client().savedFactories();
     const auto found = std::ranges::find(saved, key, &SavedZezuzoz::id);
     if (found == saved.end())
         return;
     const QPointer<AppState> state(&s);
-    s.client()->switchTo(*found, [state](bool switched) {
+    s.client().switchTo(*found, [state](bool switched) {
         if (state && switched)
             state->didSwitchZezuzoz();
     });
@@ -173,7 +171,7 @@ void accept(AppState& s, const Words& w)
 void scoutItems(AppState& s, const Words& w)
 {
     const auto count = parseInteger(w[1]);
-    if (!s.isLive() || !s.client()->riskPolicy() || !count)
+    if (!s.isLive() || !s.client().riskPolicy() || !count)
         return;
     changePolicy(s, [&](RiskPolicy& policy) { policy.scoutItems = static_cast<int>(*count); });
 }

@@ -154,8 +154,8 @@ void stopLine(AppState& s, const Words& w)
         s.sheets().stopTheLine();
     else if (action == "liftask")
         s.script().post("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
-    else if (action == "lift" && s.client() && !s.client()->feed().mergeHolds().empty())
-        s.client()->releaseMerges(s.client()->feed().mergeHolds().front().repo);
+    else if (action == "lift" && !s.client().feed().mergeHolds().empty())
+        s.client().releaseMerges(s.client().feed().mergeHolds().front().repo);
 }
 
 void update(AppState& s, const Words& w)
@@ -171,9 +171,7 @@ void update(AppState& s, const Words& w)
 // The first doc of the factory with exactly this title that is not archived.
 const Wire::Doc* docTitled(const AppState& s, const std::string& title)
 {
-    if (!s.client())
-        return nullptr;
-    for (const Wire::Doc& doc : s.client()->feed().docs())
+    for (const Wire::Doc& doc : s.client().feed().docs())
         if (doc.title == title && !doc.archived.value_or(false))
             return &doc;
     return nullptr;
@@ -188,25 +186,25 @@ void moveDoc(AppState& s, const Wire::Doc& doc, const std::string& goalName)
             return;
         goalID = goal->id;
     }
-    s.client()->moveDoc(doc.id, goalID);
+    s.client().moveDoc(doc.id, goalID);
 }
 
 void doc(AppState& s, const Words& w)
 {
-    if (w.size() < 3 || !s.client())
+    if (w.size() < 3)
         return;
     const std::string& action = w[1];
     if (action == "create") {
-        s.client()->createDoc(w[2], std::nullopt);
+        s.client().createDoc(w[2], std::nullopt);
         return;
     }
     const Wire::Doc* found = docTitled(s, w[2]);
     if (!found)
         return;
     if (action == "rename" && w.size() >= 4)
-        s.client()->renameDoc(found->id, w[3]);
+        s.client().renameDoc(found->id, w[3]);
     else if (action == "archive")
-        s.client()->archiveDoc(found->id, true);
+        s.client().archiveDoc(found->id, true);
     else if (action == "move" && w.size() >= 4)
         moveDoc(s, *found, w[3]);
     else if (action == "open")
@@ -329,12 +327,10 @@ const Table& tasks()
                  s.demo().attachIntake(w[1], w[2]);
          }},
         {"signin", [](AppState& s, const Words& w) {
-             if (s.client())
-                 s.client()->machines().signIn(w[1], word(w, 2).value_or("codex"));
+             s.client().machines().signIn(w[1], word(w, 2).value_or("codex"));
          }},
         {"cancelsignin", [](AppState& s, const Words& w) {
-             if (s.client())
-                 s.client()->machines().cancelSignIn(w[1], word(w, 2).value_or("codex"));
+             s.client().machines().cancelSignIn(w[1], word(w, 2).value_or("codex"));
          }},
     };
     return verbs;

@@ -39,27 +39,21 @@ QPointF point(const Words& w, std::size_t x)
 // The first goal of the factory whose name or task prefix is `key`.
 std::optional<std::string> goalID(const AppState& s, const std::string& key)
 {
-    if (!s.client())
-        return std::nullopt;
-    const auto& goals = s.client()->feed().goals();
+    const auto& goals = s.client().feed().goals();
     const auto found = std::ranges::find_if(goals, [&](const Wire::Goal& goal) { return goal.name == key || goal.prefix == key; });
     return found == goals.end() ? std::nullopt : std::optional(found->id);
 }
 
 std::optional<Wire::Machine> onlineMachine(const AppState& s, const std::string& id)
 {
-    if (!s.client())
-        return std::nullopt;
-    const auto& machines = s.client()->feed().machines();
+    const auto& machines = s.client().feed().machines();
     const auto found = std::ranges::find_if(machines, [&](const Wire::Machine& m) { return m.id == id && m.online; });
     return found == machines.end() ? std::nullopt : std::optional(*found);
 }
 
 bool agentSignedIn(const AppState& s, const std::string& machine, const std::string& agent)
 {
-    if (!s.client())
-        return false;
-    return std::ranges::any_of(s.client()->feed().machines(), [&](const Wire::Machine& m) {
+    return std::ranges::any_of(s.client().feed().machines(), [&](const Wire::Machine& m) {
         return m.id == machine && m.health && std::ranges::any_of(m.health->agents, [&](const Wire::AgentInstall& install) {
                    return install.name == agent && install.loggedIn;
                });
@@ -169,38 +163,40 @@ const WaitingTable& waiting()
              return forGoal(s, w[1], [](AppState& st, const std::string& id) { st.sheets().setGoalSheet(MachineSheet::edit(id)); });
          }},
         {"scout", [](AppState& s, const Words& w) -> std::optional<Wait> {
-             return forGoal(s, w[1], [](AppState& st, const std::string& id) { st.client()->scout(id); });
+             return forGoal(s, w[1], [](AppState& st, const std::string& id) { st.client().scout(id); });
          }},
         {"runnerupdate", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return Wait{milliseconds(0), [&s, id = w[1]] { return onlineMachine(s, id).has_value(); }, dataPolls, [&s, id = w[1]] {
                              if (const auto machine = onlineMachine(s, id))
-                                 s.client()->machines().updateRunner(*machine);
+                                 s.client().machines().updateRunner(*machine);
                              return Wait{};
                          }};
          }},
         {"runnercheck", [](AppState& s, const Words&) -> std::optional<Wait> {
-             const auto thisMac = [&s] { return s.client() ? s.client()->machines().thisMac() : std::nullopt; };
+             const auto thisMac = [&s] { return s.client().machines().thisMac(); };
              return Wait{milliseconds(0), [thisMac] { return thisMac().has_value(); }, dataPolls, [&s, thisMac] {
                              if (const auto machine = thisMac())
-                                 s.client()->machines().perform(ZezuzozMachines::RunnerAction::check(), *machine);
+                                 s.client().machines().perform(ZezuzozMachines::RunnerAction::check(), *machine);
                              return Wait{};
                          }};
          }},
         {"scoutitems", [](AppState& s, const Words& w) -> std::optional<Wait> {
-             return thenActs(s, w, [&s] { return s.client() && s.client()->riskPolicy(); }, screens());
+             return thenActs(
+                 s, w, [&s] { return s.client().riskPolicy().has_value(); }, screens());
          }},
         {"overbudget", [](AppState& s, const Words& w) -> std::optional<Wait> {
              // Only a live factory has a policy to wait for.
-             return thenActs(s, w, [&s] { return !s.isLive() || s.client()->riskPolicy(); }, screens());
+             return thenActs(
+                 s, w, [&s] { return !s.isLive() || s.client().riskPolicy(); }, screens());
          }},
         {"connector", [](AppState& s, const Words& w) -> std::optional<Wait> {
-             return settingsNotice(s, [&s] { return s.client() && s.client()->connectors(); }, [name = w[1]](AppState& st) {
-                 st.script().post("ConnectorSettings.demoEdit", {}, {{QStringLiteral("name"), text(name)}});
-             });
+             return settingsNotice(
+                 s, [&s] { return s.client().connectors().has_value(); }, [name = w[1]](AppState& st) { st.script().post("ConnectorSettings.demoEdit", {}, {{QStringLiteral("name"), text(name)}}); });
          }},
         {"integration", [](AppState& s, const Words& w) -> std::optional<Wait> {
-             return settingsNotice(s, [&s] { return s.client() && s.client()->integrations(); },
-                                   [name = w[1]](AppState& st) { st.script().post("IntegrationSettings.demoOpen", text(name)); });
+             return settingsNotice(
+                 s, [&s] { return s.client().integrations().has_value(); },
+                 [name = w[1]](AppState& st) { st.script().post("IntegrationSettings.demoOpen", text(name)); });
          }},
         {"waitsignedin", waitSignedIn},
     };

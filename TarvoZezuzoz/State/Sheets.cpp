@@ -64,8 +64,7 @@ void Sheets::startOnboarding()
 
 void Sheets::signInAgain()
 {
-    const ZezuzozClient* client = m_state.client();
-    const std::optional<boost::urls::url> server = client ? client->server() : std::nullopt;
+    const std::optional<boost::urls::url> server = m_state.client().server();
     startOnboarding();
     if (!server)
         return;

@@ -32,7 +32,7 @@ std::optional<std::string> Sheets::askHandedSignIn(std::string_view address)
 std::string Sheets::handedSignInQuestion() const
 {
     const std::string address = m_handedSignIn.value_or(std::string());
-    const std::optional<boost::urls::url> current = m_state.client() ? m_state.client()->server() : std::nullopt;
+    const std::optional<boost::urls::url> current = m_state.client().server();
     if (!current)
         return "Sign in to " + address + "?";
     return "Switch from " + addressText(*current) + " to " + address + "?";

@@ -45,9 +45,9 @@ std::vector<std::string> Sheets::stopLineOffered() const
     const std::optional<std::string> goalID = m_state.currentGoalID();
     const std::optional<std::string> current = LineStop::repoOf(goalID ? m_state.factoryGoal(*goalID) : nullptr);
     std::vector<std::string> orgRepos;
-    for (const Wire::OrgRepo& repo : m_state.client()->feed().repos())
+    for (const Wire::OrgRepo& repo : m_state.client().feed().repos())
         orgRepos.push_back(repo.name);
-    return LineStop::offeredRepos(current, activeGoals(*m_state.client()), orgRepos);
+    return LineStop::offeredRepos(current, activeGoals(m_state.client()), orgRepos);
 }
 
 std::optional<LineStop::Target> Sheets::stopLineChosen() const
@@ -65,14 +65,14 @@ std::vector<std::string> Sheets::stopLineToHold() const
     const std::optional<LineStop::Target> chosen = stopLineChosen();
     if (!chosen || !m_state.isLive())
         return {};
-    return LineStop::reposFor(*chosen, activeGoals(*m_state.client()), m_state.client()->feed().mergeHolds());
+    return LineStop::reposFor(*chosen, activeGoals(m_state.client()), m_state.client().feed().mergeHolds());
 }
 
 std::vector<StopLineChoice> Sheets::stopLineChoices() const
 {
     if (!m_state.isLive())
         return {};
-    const std::vector<Wire::MergeHold>& holds = m_state.client()->feed().mergeHolds();
+    const std::vector<Wire::MergeHold>& holds = m_state.client().feed().mergeHolds();
     std::vector<StopLineChoice> choices;
     for (const std::string& repo : stopLineOffered()) {
         const LineStop::Target target = LineStop::Target::ofRepo(repo);
@@ -81,7 +81,7 @@ std::vector<StopLineChoice> Sheets::stopLineChoices() const
             label += " (on hold)";
         choices.push_back({std::move(label), target});
     }
-    const std::size_t goalRepos = LineStop::goalRepos(activeGoals(*m_state.client())).size();
+    const std::size_t goalRepos = LineStop::goalRepos(activeGoals(m_state.client())).size();
     if (goalRepos >= 2) {
         std::string label = "All goal repos (";
         label += std::to_string(goalRepos);
@@ -116,7 +116,5 @@ bool Sheets::stopTheLine()
 
 std::optional<std::string> Sheets::stopLineSummary() const
 {
-    if (!m_state.client())
-        return std::nullopt;
-    return LineStop::attemptSummary(m_stopLineAttempt, m_state.client()->feed().mergeHolds());
+    return LineStop::attemptSummary(m_stopLineAttempt, m_state.client().feed().mergeHolds());
 }

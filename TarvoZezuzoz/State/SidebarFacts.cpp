@@ -25,24 +25,24 @@ SidebarFacts read(const AppState& state)
     facts.newIntake = newIntake(state);
     facts.handRaises = std::int64_t(state.inbox().handRaises().size());
     facts.notes = std::int64_t(state.notesAndDocs().notes().size());
-    const ZezuzozClient* client = state.client();
-    if (!client || !client->isSignedIn())
+    const ZezuzozClient& client = state.client();
+    if (!client.isSignedIn())
         return facts;
     facts.signedIn = true;
-    facts.isAdmin = client->isAdmin();
-    const auto& docs = client->feed().docs();
+    facts.isAdmin = client.isAdmin();
+    const auto& docs = client.feed().docs();
     facts.activeDocs = std::int64_t(FeedState::activeDocs(docs).size());
     facts.openThreads = std::int64_t(FeedState::openThreadTotal(docs));
-    facts.openDecisions = std::int64_t(FeedState::openDecisionTotal(client->feed().decisions()));
+    facts.openDecisions = std::int64_t(FeedState::openDecisionTotal(client.feed().decisions()));
     return facts;
 }
 
 std::optional<SidebarRules::TimePoint> quietUntil(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    if (!client || !client->isSignedIn() || !client->quietHours())
+    const ZezuzozClient& client = state.client();
+    if (!client.isSignedIn() || !client.quietHours())
         return std::nullopt;
-    return Wire::quietUntil(*client->quietHours(), state.clock().wallNow());
+    return Wire::quietUntil(*client.quietHours(), state.clock().wallNow());
 }
 
 } // namespace SidebarFactsReader

@@ -23,9 +23,7 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
@@ -308,7 +306,6 @@ private:
     // The last review handed to the socket per task, until the socket reports it lost.
     std::map<std::string, UnsentReview> m_unsentReviews;
     PendingTaskEdits m_pendingEdits;
-    // The client whose task updates and refusals settle the pending edits.
-    QPointer<ZezuzozClient> m_pendingEditsClient;
-    std::vector<QMetaObject::Connection> m_pendingEditConnections;
+    // Whether the client's task updates and refusals settle the pending edits yet.
+    bool m_watchingPendingEdits = false;
 };

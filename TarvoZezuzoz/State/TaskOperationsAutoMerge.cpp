@@ -88,7 +88,7 @@ void TaskOperations::holdMerge(const std::string& id)
     if (m_state.isLive()) {
         if (!m_state.isConnected())
             return m_state.showOfflineToast();
-        if (m_state.beginInFlight(id, InFlight::Kind::holdMerge) && !m_state.client()->send(Wire::ClientMessageTaskHoldMerge{id}))
+        if (m_state.beginInFlight(id, InFlight::Kind::holdMerge) && !m_state.client().send(Wire::ClientMessageTaskHoldMerge{id}))
             m_state.endInFlight(id);
         return;
     }

@@ -24,7 +24,7 @@ void TaskOperations::showCheckLog(const std::string& taskID, const std::string& 
 void TaskOperations::loadCheckLog(const CheckLogRequest& request)
 {
     if (m_state.isLive())
-        return m_state.client()->review().loadCheckLog(request);
+        return m_state.client().review().loadCheckLog(request);
     setMockCheckLog(request.id(), CheckLogLoading{});
     const ZezuzozTask* found = m_state.task(request.taskID);
     const CICheck* check = found ? DemoChecks::check(*found, request.check) : nullptr;
@@ -36,7 +36,7 @@ void TaskOperations::loadCheckLog(const CheckLogRequest& request)
 
 CheckLogLoad TaskOperations::checkLog(const CheckLogRequest& request) const
 {
-    const auto& logs = m_state.isLive() ? m_state.client()->review().checkLogs() : m_state.demo().records().checkLogs;
+    const auto& logs = m_state.isLive() ? m_state.client().review().checkLogs() : m_state.demo().records().checkLogs;
     const auto found = logs.find(request.id());
     return found == logs.end() ? CheckLogLoad(CheckLogLoading{}) : found->second;
 }
@@ -62,7 +62,7 @@ void TaskOperations::rerunCheck(const std::string& id, const std::string& check)
         // out leaves both as they were.
         if (!m_state.sendAction(Wire::ClientMessageTaskRerunCheck{id, check}))
             return;
-        m_state.client()->review().forgetCheckLog(request);
+        m_state.client().review().forgetCheckLog(request);
         return m_state.showToast("Running " + check + " again", "arrow.clockwise", Palette::accent);
     }
     const int number = DemoChecks::prNumber(*found);

@@ -301,33 +301,29 @@ void TaskOperations::setAgent(const std::string& id, const std::string& agent, c
                   std::move(done), "cpu");
 }
 
-// Edits sent to another factory have nothing left to wait for.
+// Followed from the first edit on, after everything else that follows the client's task updates.
 void TaskOperations::watchPendingEdits()
 {
-    if (m_pendingEditsClient == m_state.client())
+    if (m_watchingPendingEdits)
         return;
-    for (const auto& connection : m_pendingEditConnections)
-        disconnect(connection);
-    m_pendingEdits.clear();
-    m_pendingEditsClient = m_state.client();
-    m_pendingEditConnections = {
-        connect(m_state.client(), &ZezuzozClient::tasksChanged, this, &TaskOperations::settlePendingEdits),
-        connect(m_state.client(), &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused),
-    };
+    m_watchingPendingEdits = true;
+    connect(&m_state.client(), &ZezuzozClient::tasksChanged, this, &TaskOperations::settlePendingEdits);
+    connect(&m_state.client(), &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused);
 }
 
 void TaskOperations::settlePendingEdits()
 {
-    if (!m_state.client() || m_pendingEdits.empty())
+    if (m_pendingEdits.empty())
         return;
-    m_pendingEdits.settle(factoryTasks(*m_state.client()), [this](const std::string& id) { return m_state.task(id); }, expecting(*m_state.client()));
+    m_pendingEdits.settle(
+        factoryTasks(m_state.client()), [this](const std::string& id) { return m_state.task(id); }, expecting(m_state.client()));
 }
 
 void TaskOperations::pendingEditsRefused()
 {
-    if (!m_state.client() || !m_state.client()->notice() || m_pendingEdits.empty())
+    if (!m_state.client().notice() || m_pendingEdits.empty())
         return;
-    m_pendingEdits.refuse(factoryTasks(*m_state.client()), expecting(*m_state.client()));
+    m_pendingEdits.refuse(factoryTasks(m_state.client()), expecting(m_state.client()));
 }
 
 void TaskOperations::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)
@@ -335,7 +331,7 @@ void TaskOperations::requestReviewers(const std::string& id, const std::vector<s
     if (!m_state.taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
         return;
     const auto people = ZezuzozData::people(m_state.liveData());
-    const auto members = m_state.isLive() ? m_state.client()->feed().members() : std::vector<Wire::Member>{};
+    const auto members = m_state.isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{};
     std::vector<Agent> added;
     for (const auto& login : add) {
         const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
@@ -367,6 +363,6 @@ std::optional<Wire::MergeHold> TaskOperations::mergeHold(const ZezuzozTask& task
         const Wire::Goal* goal = m_state.factoryGoal(task.goalID);
         repo = goal ? goal->repo : std::nullopt;
     }
-    const Wire::MergeHold* hold = m_state.client()->mergeHold(repo);
+    const Wire::MergeHold* hold = m_state.client().mergeHold(repo);
     return hold ? std::optional(*hold) : std::nullopt;
 }

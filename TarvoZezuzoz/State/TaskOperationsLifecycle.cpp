@@ -100,7 +100,7 @@ bool TaskOperations::sendTaskAction(const std::string& id, const std::function<v
         m_state.showOfflineToast();
         return false;
     }
-    return m_state.client()->act(id, change, message);
+    return m_state.client().act(id, change, message);
 }
 
 void TaskOperations::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
@@ -186,7 +186,7 @@ void TaskOperations::merge(const std::string& id, bool byZezuzoz)
             return m_state.showOfflineToast();
         // A merge that did not go out is not under way: its mark ends at once rather than
         // blocking the next press for the watchdog's whole time.
-        if (m_state.beginInFlight(id, Kind::merge) && !m_state.client()->send(Wire::ClientMessageTaskMerge{id}))
+        if (m_state.beginInFlight(id, Kind::merge) && !m_state.client().send(Wire::ClientMessageTaskMerge{id}))
             m_state.endInFlight(id);
         return;
     }
@@ -252,8 +252,8 @@ void TaskOperations::assign(const std::string& id, const std::string& login)
     const auto people = ZezuzozData::people(m_state.liveData());
     const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
     const Agent owner = known != people.end()
-                            ? *known
-                            : LiveAdapter::person(login, m_state.isLive() ? m_state.client()->feed().members() : std::vector<Wire::Member>{});
+                          ? *known
+                          : LiveAdapter::person(login, m_state.isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{});
     const bool takingIt = m_state.me().github == login;
     const auto change = [owner](ZezuzozTask& task) { ownerChange(task, owner); };
     if (m_state.isLive()) {
@@ -276,7 +276,7 @@ bool TaskOperations::canReassign(const std::string& id) const
         return false;
     if (!m_state.isLive() || isSameMember(found->owner, m_state.me()))
         return true;
-    return m_state.client()->isAdmin();
+    return m_state.client().isAdmin();
 }
 
 std::optional<std::string> TaskOperations::branch(const std::string& id) const

@@ -89,8 +89,8 @@ void TaskOperations::copyLink(const std::string& id)
 
 std::string TaskOperations::link(const std::string& id) const
 {
-    if (m_state.isLive() && m_state.client()->server()) {
-        const QUrl server(QString::fromStdString(std::string(m_state.client()->server()->buffer())));
+    if (m_state.isLive() && m_state.client().server()) {
+        const QUrl server(QString::fromStdString(std::string(m_state.client().server()->buffer())));
         if (const auto page = TaskPageLinks::webAddress(server, {"t", id}))
             return page->toString(QUrl::FullyEncoded).toStdString();
     }

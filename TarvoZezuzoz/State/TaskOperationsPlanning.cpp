@@ -22,7 +22,7 @@ void TaskOperations::approvePlan(const std::string& id, bool keepTitle)
     if (keepTitle)
         message.keepTitle = true;
     // An approval that did not go out is not under way, so it may be pressed again at once.
-    if (!m_state.client()->send(message))
+    if (!m_state.client().send(message))
         m_state.endInFlight(id);
 }
 

@@ -60,7 +60,7 @@ void TaskOperations::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbere
         return;
     if (m_state.isLive()) {
         for (const auto& entry : renumbered)
-            m_state.client()->expect(entry.id, [&](ZezuzozTask& task) { task.*rank = entry.rank; });
+            m_state.client().expect(entry.id, [&](ZezuzozTask& task) { task.*rank = entry.rank; });
         return;
     }
     std::vector<ZezuzozTask> list = m_state.tasks();

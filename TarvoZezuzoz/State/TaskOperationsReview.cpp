@@ -39,7 +39,7 @@ void TaskOperations::approveChanges(const std::string& id)
     if (m_state.isLive()) {
         if (!m_state.isConnected())
             return m_state.showOfflineToast();
-        if (m_state.beginInFlight(id, InFlight::Kind::approveChanges) && !m_state.client()->send(Wire::ClientMessageTaskApproveChanges{id}))
+        if (m_state.beginInFlight(id, InFlight::Kind::approveChanges) && !m_state.client().send(Wire::ClientMessageTaskApproveChanges{id}))
             m_state.endInFlight(id);
         return;
     }
@@ -115,7 +115,7 @@ bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_
     if (m_state.isLive()) {
         // The factory takes the option's title; which option it is comes from its position in the
         // factory's own record of the hand.
-        const Wire::Task* record = m_state.client()->feed().task(id);
+        const Wire::Task* record = m_state.client().feed().task(id);
         if (!record || (option && (!record->hand || *option >= record->hand->options.size())))
             return false;
         const auto title = option ? std::optional(record->hand->options[*option].title) : std::nullopt;

@@ -58,8 +58,8 @@ std::optional<RiskAssessment> TaskOperations::risk(const ZezuzozTask& task) cons
         const DemoOrganisation::Records& sample = m_state.demo().records();
         return sample.policy.assess(task, entry(sample.acceptances, task.goalID));
     }
-    const auto& policy = m_state.client()->riskPolicy();
-    const auto acceptance = m_state.client()->goal(task.goalID) ? entry(m_state.client()->riskAcceptances(), task.goalID) : std::nullopt;
+    const auto& policy = m_state.client().riskPolicy();
+    const auto acceptance = m_state.client().goal(task.goalID) ? entry(m_state.client().riskAcceptances(), task.goalID) : std::nullopt;
     return (policy ? *policy : noPolicy).assess(task, acceptance);
 }
 
@@ -98,7 +98,7 @@ TaskOperations::ReadinessPass::~ReadinessPass()
 void TaskOperations::setPolicy(RiskPolicy policy)
 {
     if (m_state.isLive())
-        m_state.client()->sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
+        m_state.client().sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
     else
         assignTelling(*this, m_state.demo().records().policy, std::move(policy), &TaskOperations::riskChanged);
     sweepForAutoMerge();
@@ -106,9 +106,9 @@ void TaskOperations::setPolicy(RiskPolicy policy)
 
 RiskPolicy TaskOperations::editedPolicy() const
 {
-    if (!m_state.isLive() || !m_state.client()->policy())
+    if (!m_state.isLive() || !m_state.client().policy())
         return m_state.policy();
-    return LiveAdapter::policy(m_state.client()->policyEditing().shown(*m_state.client()->policy()));
+    return LiveAdapter::policy(m_state.client().policyEditing().shown(*m_state.client().policy()));
 }
 
 std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
@@ -116,8 +116,8 @@ std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
     if (!m_state.isLive())
         return m_state.demo().records().acceptances;
     std::map<std::string, RiskAcceptance> known;
-    for (const auto& [goalId, acceptance] : m_state.client()->riskAcceptances())
-        if (m_state.client()->goal(goalId))
+    for (const auto& [goalId, acceptance] : m_state.client().riskAcceptances())
+        if (m_state.client().goal(goalId))
             known.emplace(goalId, acceptance);
     return known;
 }

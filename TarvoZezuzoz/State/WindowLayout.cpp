@@ -68,7 +68,7 @@ bool WindowLayout::showsZezuzozRail() const
 {
     if (m_zezuzozRailPreference)
         return *m_zezuzozRailPreference;
-    return m_state.client() && m_state.client()->savedFactories().size() > 1;
+    return m_state.client().savedFactories().size() > 1;
 }
 
 double WindowLayout::sidebarSpace() const

@@ -90,7 +90,6 @@ protected:
     {
         if (client().status().phase != ZezuzozClient::Phase::live)
             goLive(std::move(first));
-        state().setClient(&client());
         settleApp();
     }
 

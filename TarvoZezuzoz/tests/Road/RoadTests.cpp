@@ -242,8 +242,7 @@ protected:
         app.emplace(std::vector<std::string>{"TarvoZezuzoz", "-signInTo", address.toStdString()});
         app->start({});
         const auto machineShown = [&] {
-            const ZezuzozClient* client = state().client();
-            const Wire::Machine* machine = client ? machineNamed(*client, hostname) : nullptr;
+            const Wire::Machine* machine = machineNamed(state().client(), hostname);
             return machine && machine->online;
         };
         ASSERT_TRUE(QTest::qWaitFor(machineShown, patience))
@@ -269,7 +268,7 @@ protected:
 
     AppState& state() { return app->state(); }
     MainWindow& window() { return app->window(); }
-    const Wire::Machine& machine() { return *machineNamed(*state().client(), hostname); }
+    const Wire::Machine& machine() { return *machineNamed(state().client(), hostname); }
 
     PrivateDesktop desktop;
     tarvo::fake::FakeFactory factory;
@@ -328,7 +327,7 @@ TEST_F(Road, ARunnersMachineAndItsShellReachTheAppThroughOneFactory)
     };
     EXPECT_TRUE(QTest::qWaitFor(endedShown, patience)) << "the app never showed the session ended";
     snap(window(), QStringLiteral("ended"));
-    EXPECT_FALSE(state().client()->ends().empty());
+    EXPECT_FALSE(state().client().ends().empty());
 }
 
 // The factory's side of an agent session, read from what the runner sent the fake: its messages about
@@ -614,7 +613,7 @@ protected:
             Road::SetUp();
     }
 
-    const Wire::Task* task() const { return app->state().client()->feed().task(taskId); }
+    const Wire::Task* task() const { return app->state().client().feed().task(taskId); }
 
     // What the fake's task says of its way so far, for a failure message.
     std::string story() const
@@ -629,7 +628,7 @@ protected:
     }
 
     bool inState(Wire::TaskState state) const { return task() && task()->state == state; }
-    const Wire::Task* task(const std::string& id) const { return app->state().client()->feed().task(id); }
+    const Wire::Task* task(const std::string& id) const { return app->state().client().feed().task(id); }
 
     // A task made in the app and sent to planning, which the fake names in order: SMP-101, SMP-102, ...
     void makeTask(const std::string& title)
@@ -727,7 +726,7 @@ TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
     ASSERT_EQ(task()->doneWhen.size(), 1u) << "the checks' run is the task's proof";
     EXPECT_EQ(task()->doneWhen[0].status, Wire::ProofStatus::proven) << story();
 
-    ZezuzozClient& client = *state().client();
+    ZezuzozClient& client = state().client();
     client.loadDiff(taskId, "road");
     const auto diffShown = [&] {
         const auto found = client.taskChanges().find(taskId);
@@ -1130,7 +1129,7 @@ TEST_F(RoadLoop, ARunnerRestartedWhileAPromptWaitsShowsItAgainAndTakesItsAnswer)
 
     const auto waitingAgain = [&] {
         const auto session = sessionOf(taskId);
-        const auto activity = session ? Wire::Machine::activity(machine().id, session->id, state().client()->feed().machines()) : std::nullopt;
+        const auto activity = session ? Wire::Machine::activity(machine().id, session->id, state().client().feed().machines()) : std::nullopt;
         return activity && activity->permission();
     };
     ASSERT_TRUE(QTest::qWaitFor(waitingAgain, patience)) << "the restarted runner does not report the waiting prompt: " << story()
@@ -1162,7 +1161,7 @@ TEST_F(RoadLoop, APausedMachineGetsNoTaskUntilItResumes)
     const auto pause = [&](bool paused) {
         Wire::MachineSettings settings = machine().settings.value_or(Wire::MachineSettings{});
         settings.paused = paused;
-        state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineSettings{machine().id, settings, std::nullopt}));
+        state().client().send(Wire::ClientMessage(Wire::ClientMessageMachineSettings{machine().id, settings, std::nullopt}));
         return QTest::qWaitFor([&] { return machine().settings && machine().settings->paused == paused; }, patience);
     };
     ASSERT_TRUE(pause(true)) << "the machine's settings never showed it paused";
@@ -1194,7 +1193,7 @@ TEST_F(Road, TwoRunnersOnOneComputerShowTwoNamesAndARenameShows)
 
     const auto names = [&] {
         std::vector<std::string> out;
-        for (const Wire::Machine& shown : state().client()->feed().machines())
+        for (const Wire::Machine& shown : state().client().feed().machines())
             if (shown.online)
                 out.push_back(shown.name);
         std::ranges::sort(out);
@@ -1204,10 +1203,10 @@ TEST_F(Road, TwoRunnersOnOneComputerShowTwoNamesAndARenameShows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == two; }, patience)) << "the machines show as: " << ::testing::PrintToString(names());
 
     const std::string id = hostname + "-2";
-    state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, "second-box"}));
+    state().client().send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, "second-box"}));
     const std::vector<std::string> renamed{"second-box", hostname};
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == renamed; }, patience)) << "the machines show as: " << ::testing::PrintToString(names());
-    state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, ""}));
+    state().client().send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, ""}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == two; }, patience)) << "an empty name does not bring the machine's own back";
 }
 
@@ -1225,7 +1224,7 @@ QAbstractButton* shownButton(MainWindow& window, const char* name)
 // Settings → Repositories lists the repository the sample goal works on.
 TEST_F(Road, TheSampleRepositoryIsAmongTheOrganisationsRepositories)
 {
-    const auto& repos = state().client()->feed().repos();
+    const auto& repos = state().client().feed().repos();
     ASSERT_EQ(repos.size(), 1u);
     EXPECT_EQ(repos[0].name, "acme/sample");
 }
@@ -1261,7 +1260,7 @@ TEST_F(RoadLoop, TwoTasksWritingOneFileShowTheConflictAndTheSecondIsSentBackToFi
 {
     Wire::MachineSettings twoSlots = machine().settings.value_or(Wire::MachineSettings{});
     twoSlots.capacity = 2;
-    state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineSettings{machine().id, twoSlots, std::nullopt}));
+    state().client().send(Wire::ClientMessage(Wire::ClientMessageMachineSettings{machine().id, twoSlots, std::nullopt}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return machine().capacity == std::optional<std::uint32_t>(2); }, patience));
     const std::string second = "SMP-102";
     makeTask("Leave a note from the road");

@@ -69,7 +69,7 @@ class FirstSnapshotPaintTest : public ShellFixture {};
 
 TEST_F(FirstSnapshotPaintTest, TheGoalPageTheSnapshotBringsIsPaintedOnceLaidOut)
 {
-    state().setClient(&client());
+    state();
     signIn();
     state().setGoalLayout(GoalLayout::list);
     state().setDestination(Destination::goal("g2"));
@@ -99,7 +99,7 @@ class FirstBoardPaintTest : public FirstSnapshotPaintTest, public ::testing::Wit
 
 TEST_P(FirstBoardPaintTest, TheBoardTheSnapshotBringsIsDrawnOnceAfterItsCardsAreDrawnAside)
 {
-    state().setClient(&client());
+    state();
     signIn();
     state().setGoalLayout(GoalLayout::board);
     state().setDestination(Destination::goal("g2"));

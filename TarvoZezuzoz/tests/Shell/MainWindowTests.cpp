@@ -526,7 +526,7 @@ TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
 // factory's first goal. A goal it does not have, opened later, gets a placeholder page.
 TEST_F(SignedInWindowTest, AFirstSnapshotWithNothingRememberedOpensTheFactorysFirstGoal)
 {
-    state().setClient(&client());
+    state();
     signIn();
     window();
     settle();

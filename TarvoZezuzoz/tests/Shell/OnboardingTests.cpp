@@ -111,7 +111,7 @@ TEST(OnboardingRules, OnlyWebPagesOpenForSignIn)
 // The flow on its own, against the fake factory.
 class OnboardingFlowTest : public ShellFixture {
 protected:
-    OnboardingFlowTest() { state().setClient(&client()); }
+    OnboardingFlowTest() { state(); }
 
     QString typedAddress() const { return QStringLiteral("127.0.0.1:%1").arg(factory.port()); }
 
@@ -346,7 +346,7 @@ protected:
     // As a launch without a factory starts.
     void firstRun()
     {
-        state().setClient(&client());
+        state();
         state().sheets().setShowOnboarding(true);
         window({1100, 760});
         settle();

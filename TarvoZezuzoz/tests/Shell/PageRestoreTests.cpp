@@ -87,7 +87,7 @@ protected:
 
 TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactoryAndLaterPagesAreRemembered)
 {
-    state().setClient(&client());
+    state();
     signIn();
     appDefaults().setString(lastPageKey(), Destination::goal("g2").encoded());
     window();

@@ -195,8 +195,7 @@ TEST_F(LineStopTest, TheLineStoppedInOneAppShowsInASecondApp)
     ASSERT_TRUE(livetest::waitUntil([&] { return otherClient.status().phase == ZezuzozClient::Phase::live; }));
     DefaultsStore otherBoard(folder("board2.ini"));
     DefaultsStore otherApp(folder("app2.ini"));
-    AppState other(AppState::Services{otherBoard, otherApp, clock, otherData});
-    other.setClient(&otherClient);
+    AppState other(AppState::Services{otherBoard, otherApp, clock, otherData, otherClient});
 
     state().sheets().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
     state().sheets().setStopLineReason("Incident #42");

@@ -193,7 +193,7 @@ TEST_F(Navigating, StartingOnboardingInADemoLaunchCanBeCancelled)
     EXPECT_TRUE(state().sheets().onboardingCanCancel());
 }
 
-TEST_F(Navigating, SigningOutWithoutAClientDoesNothing)
+TEST_F(Navigating, SigningOutWithNoFactoryDoesNothing)
 {
     state().signOut();
     EXPECT_FALSE(state().sheets().showOnboarding());

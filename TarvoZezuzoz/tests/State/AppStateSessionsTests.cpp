@@ -125,20 +125,6 @@ TEST_F(SessionDriving, TheTaskAnswerActionAnswersInTheSessionInDemo)
     EXPECT_EQ(linesOf("ATL-8")[1], line(K::assistant, SessionScript::answerFollowUp("Postgres")));
 }
 
-TEST_F(SessionDriving, NothingReachesAConnectedFactoryWhileInDemo)
-{
-    connectFactoryInDemo();
-    ASSERT_FALSE(state().isLive());
-    state().demo().takeWheel("ATL-8");
-    state().demo().sendToSession("ATL-8", "wait");
-    state().demo().answerInSession("ATL-8", "Redis");
-    state().operations().answer("ATL-7", "Postgres");
-    state().demo().handBack("ATL-8");
-    clock.advance(SessionScript::replyDelay);
-    EXPECT_TRUE(sentSinceLast().empty());
-    EXPECT_EQ(linesOf("ATL-8").size(), 7u);
-}
-
 TEST_F(SessionDriving, SessionChangesAreToldOncePerChange)
 {
     const auto told = count(state().demo(), &DemoOrganisation::sessionsChanged);

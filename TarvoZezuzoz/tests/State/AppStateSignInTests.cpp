@@ -14,7 +14,7 @@ class AppStateSignIn : public StateFixture {};
 TEST_F(AppStateSignIn, ARememberedFactoryWithoutItsTokenOpensOnboarding)
 {
     defaults.setData("zezuzozURL", factory.baseUrl());
-    state().setClient(&client());
+    state();
     EXPECT_TRUE(client().restoring());
     ASSERT_TRUE(livetest::waitUntil([&] { return state().sheets().showOnboarding(); }));
     EXPECT_FALSE(client().isSignedIn());
@@ -23,13 +23,14 @@ TEST_F(AppStateSignIn, ARememberedFactoryWithoutItsTokenOpensOnboarding)
 
 TEST_F(AppStateSignIn, ARememberedFactoryWithItsTokenStaysOffOnboarding)
 {
-    signIn();
+    const std::unique_ptr<ZezuzozClient> before = makeClient();
+    bool stored = false;
+    before->signIn(signInResult(), [&](Keychain::Result<void> result) { stored = result.has_value(); });
+    ASSERT_TRUE(livetest::waitUntil([&] { return stored; }));
     nextSocket();
-    auto restarted = makeClient();
-    state().setClient(restarted.get());
-    ASSERT_TRUE(livetest::waitUntil([&] { return restarted->isSignedIn(); }));
+    state();
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().isSignedIn(); }));
     EXPECT_FALSE(state().sheets().showOnboarding());
-    state().setClient(nullptr);
 }
 
 } // namespace

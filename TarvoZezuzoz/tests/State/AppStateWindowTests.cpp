@@ -176,7 +176,7 @@ TEST_F(Window, SwitchingToTheFactoryAlreadySignedInDoesNothing)
 
 TEST_F(Window, WhileTheFirstSnapshotLoadsThePanelIsHidden)
 {
-    state().setClient(&client());
+    state();
     signIn();
     state().navigation().setShowInspector(true);
     EXPECT_TRUE(state().isLoadingZezuzoz());

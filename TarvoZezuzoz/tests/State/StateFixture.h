@@ -1,8 +1,8 @@
 #pragma once
 
-// An app state over preference files in a temporary folder and a clock the test moves. Launch
-// arguments are given before the state is first used; `live()` attaches a client signed in to the
-// fake factory.
+// An app state over preference files in a temporary folder and a clock the test moves, with the
+// fixture's client, signed out until the test signs in. Launch arguments are given before the
+// state is first used; `live()` signs the client in to the fake factory.
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/tests/Live/ClientFixture.h>
@@ -47,14 +47,14 @@ protected:
     AppState& state()
     {
         if (!m_state)
-            m_state = std::make_unique<AppState>(AppState::Services{boardDefaults(), appDefaults(), clock, liveData});
+            m_state = std::make_unique<AppState>(AppState::Services{boardDefaults(), appDefaults(), clock, liveData, client()});
         return *m_state;
     }
 
-    // The state with a client signed in to the fake factory and live with `first`.
+    // The state with its client signed in to the fake factory and live with `first`.
     livetest::FakeSocket live(Wire::ServerToClientSnapshot first = livetest::snapshot())
     {
-        state().setClient(&client());
+        state();
         return goLive(std::move(first));
     }
 

@@ -53,14 +53,6 @@ protected:
         m_seen = textFrames().size();
     }
 
-    // The client is live with the fake factory, but the state was never given it, so it stays in
-    // demo mode; anything that reached the factory would still show in `sentSinceLast`.
-    void connectFactoryInDemo()
-    {
-        m_socket.emplace(goLive());
-        m_seen = textFrames().size();
-    }
-
     // The messages the actions since the last call sent, in order, as JSON.
     std::vector<boost::json::object> sentSinceLast()
     {

@@ -51,12 +51,8 @@ protected:
             m_window->resize(720, 640);
             auto* column = new QVBoxLayout(m_window.get());
             column->setContentsMargins(20, 20, 20, 20);
-            if (withClient) {
-                m_factory = std::make_unique<FactoryReader>(state());
-                m_factory->followClient(&client());
-            }
-            MarkdownEditor::Services services{&state(), m_factory.get(),
-                                              [](QWidget* parent) { return new SourcePane(parent); }};
+            MarkdownEditor::Services services{&state(), withClient ? &state().factory() : nullptr,
+                [](QWidget* parent) { return new SourcePane(parent); }};
             m_editor = new MarkdownEditor(QStringLiteral("Describe the change"), 220, [this] { ++backtabs; }, services,
                                           m_window.get());
             column->addWidget(m_editor);
@@ -85,7 +81,6 @@ protected:
 
 private:
     // The factory as the editor reads it: the fixture's client, apart from the state's own.
-    std::unique_ptr<FactoryReader> m_factory;
     std::unique_ptr<QWidget> m_window;
     MarkdownEditor* m_editor = nullptr;
 };

@@ -57,8 +57,7 @@ TEST_F(LineStoppedSecondApp, TheLineStoppedInOneAppShowsInASecondAppsWindow)
     ASSERT_TRUE(livetest::waitUntil([&] { return otherClient.status().phase == ZezuzozClient::Phase::live; }));
     DefaultsStore otherBoard(folder("board2.ini"));
     DefaultsStore otherApp(folder("app2.ini"));
-    AppState other(AppState::Services{otherBoard, otherApp, clock, otherData});
-    other.setClient(&otherClient);
+    AppState other(AppState::Services{otherBoard, otherApp, clock, otherData, otherClient});
     ShellCommands otherCommands(other);
     AppearanceSetting otherAppearance(otherApp);
     MainWindow otherWindow(otherCommands, otherAppearance, otherApp, [this] { return wallClock; });

@@ -84,8 +84,6 @@ protected:
     {
         if (signedIn && !client().isSignedIn())
             signIn();
-        if (ZezuzozClient* shown = signedIn ? &client() : nullptr; state().client() != shown)
-            state().setClient(shown);
         m_sheet = std::make_unique<AddMachineSheet>(method, state().factory(), clock, std::move(runner));
         m_sheet->setPalette(Theme::palette(scheme));
         m_sheet->show();

@@ -90,7 +90,6 @@ TEST_F(AddMachineSheetTest, OverTheWindowItsRowsAndTextsShowWhole)
 {
     factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH", 40min)));
     signIn();
-    state().setClient(&client());
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         QWidget window;
         window.setPalette(Theme::palette(scheme));
@@ -221,7 +220,6 @@ TEST_F(AddMachineSheetTest, OpensOverTheAppStateSignedInOrNot)
     EXPECT_EQ(textOf(QStringLiteral("addMachine.error")), QStringLiteral("Not signed in."));
     factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH")));
     signIn();
-    state().setClient(&client());
     openForApp(Method::shell);
     EXPECT_TRUE(waitForText(QStringLiteral("addMachine.code"), QStringLiteral("ABCD-EFGH")));
 }

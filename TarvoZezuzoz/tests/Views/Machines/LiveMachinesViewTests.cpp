@@ -316,7 +316,6 @@ TEST_F(LiveMachinesViewTest, StartUpSearchStopsWhenTheScreenHidesAndIgnoresOther
     closeScreen();
     for (const char* value : {"First", "last"}) {
         launch({"app", "-liveSession", value});
-        state().setClient(&client());
         screen();
         EXPECT_FALSE(screen().lookingForFirstSession()) << value;
         EXPECT_FALSE(state().navigation().liveSessionShown()) << value;

@@ -156,8 +156,6 @@ protected:
     LiveMachinesView& screen()
     {
         if (!m_screen) {
-            if (!state().client())
-                state().setClient(&client());
             m_screen = std::make_unique<LiveMachinesView>(state());
             m_screen->resize(1200, 900);
             m_screen->setPalette(Theme::palette(Scheme::light));

@@ -214,8 +214,6 @@ protected:
     ConnectionPill& pill()
     {
         if (!m_pill) {
-            if (!state().client())
-                state().setClient(&client());
             m_pill = std::make_unique<ConnectionPill>(state());
             m_pill->show();
             settle();

@@ -594,10 +594,8 @@ TEST_F(Screenshot, OpeningLargeFailsSilentlyAndKeepsTheThumbnail)
     factory.route("GET", link, Reply::bytes(200, png({640, 400}), "image/png"));
     auto view = proof(link);
     ASSERT_TRUE(settles(*view));
-    ZezuzozClient* client = state().client();
-    ASSERT_NE(client, nullptr);
     ASSERT_TRUE(factory.waitForRequest("GET", link));
-    client->attachments().reset();
+    state().client().attachments().reset();
     factory.route("GET", link, Reply::text(404, "gone"));
     QSignalSpy ended(view.get(), &ScreenshotProof::settled);
     view->openLightbox();

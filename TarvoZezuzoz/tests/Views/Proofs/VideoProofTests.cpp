@@ -246,7 +246,7 @@ TEST_F(VideoFixture, EachFailureSaysWhyAndNothingIsKept)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.live && !state().client())
+        if (row.live && !client().isSignedIn())
             goLiveWith();
         if (row.reply)
             factory.route("GET", row.path, *row.reply);

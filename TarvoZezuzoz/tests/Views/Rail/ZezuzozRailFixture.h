@@ -25,7 +25,7 @@ protected:
     // Signs in to the other factory, then brings the fixture's own factory live over it.
     FakeSocket liveWithTwo()
     {
-        state().setClient(&client());
+        state();
         ZezuzozAPI::SignInResult result = signInResult(std::string(otherToken));
         result.server = boost::urls::url(other.baseUrl());
         result.org = "beta";

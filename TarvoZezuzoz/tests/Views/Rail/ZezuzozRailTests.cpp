@@ -196,7 +196,7 @@ TEST_F(ZezuzozRailTest, WithTheRailForcedOnAndNothingSavedOnlyTheAddTileShows)
 
 TEST_F(ZezuzozRailTest, SignedOutNoTileIsCurrentAndEveryMenuSwitches)
 {
-    state().setClient(&client());
+    state();
     client().setSavedFactories({SavedZezuzoz(boost::urls::url(other.baseUrl()), "beta", "beta", wallClock),
                                 SavedZezuzoz(boost::urls::url(factory.baseUrl()), "acme", "acme", wallClock)});
     window({1400, 900});

@@ -123,8 +123,6 @@ protected:
     LiveSessionScreen& screen(SessionViewMode mode = SessionViewMode::native, std::string session = sessionUuid)
     {
         if (!m_screen) {
-            if (!state().client())
-                state().setClient(&client());
             appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
             m_screen = std::make_unique<LiveSessionScreen>(state(), machineId, std::move(session));
             m_screen->resize(1000, 560);

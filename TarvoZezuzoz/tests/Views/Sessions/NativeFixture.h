@@ -43,8 +43,6 @@ protected:
     NativeSessionView& view(std::optional<std::string> agent = "claude", bool readOnly = false)
     {
         if (!m_view) {
-            if (!state().client())
-                state().setClient(&client());
             m_view = std::make_unique<NativeSessionView>(state(), machine, sessionId, std::move(agent), readOnly);
             m_view->resize(720, 640);
             m_view->setPalette(Theme::palette(Scheme::light));

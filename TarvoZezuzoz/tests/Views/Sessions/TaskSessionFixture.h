@@ -62,8 +62,6 @@ protected:
     TaskLiveTerminal& panel(std::optional<SessionViewMode> stored = SessionViewMode::terminal)
     {
         if (!m_panel) {
-            if (!state().client())
-                state().setClient(&client());
             if (stored)
                 appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(*stored));
             const ZezuzozTask* task = state().task(taskId);

@@ -204,7 +204,7 @@ TEST_F(SidebarGoalsTest, ATaskUpdateChangesOnlyItsGoalsCountInPlace)
 
 TEST_F(SidebarGoalsTest, LoadingShowsThePlaceholderThenNewGoalInAnEmptyFactory)
 {
-    state().setClient(&client());
+    state();
     signIn();
     livetest::FakeSocket socket = nextSocket();
     sidebar();

@@ -132,7 +132,6 @@ TEST_F(WorkspaceSwitcherTest, SigningOutFromTheMenuFallsBackToTheOtherFactory)
 
 TEST_F(WorkspaceSwitcherTest, SavedFactoriesWhileSignedOutAreAllUncheckedAndNeedASignIn)
 {
-    state().setClient(&client());
     client().setSavedFactories({SavedZezuzoz(boost::urls::url(other.baseUrl()), "beta", "beta", wallClock)});
     window({1400, 900});
     ZezuzozMenu& menu = openMenu();

@@ -167,7 +167,7 @@ TEST_F(StatisticsViewTest, AVisitMadeOfflineAsksOnceTheLinkIsLive)
 {
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.me.role = "admin";
-    state().setClient(&client());
+    state();
     signIn();
     screen();
     livetest::FakeSocket socket = nextSocket();

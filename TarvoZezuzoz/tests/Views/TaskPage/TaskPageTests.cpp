@@ -490,7 +490,7 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
     changeDiff(3);
     ASSERT_TRUE(livetest::waitUntil([&] {
         settle();
-        const auto& all = state().client()->taskChanges();
+        const auto& all = state().client().taskChanges();
         const auto entry = all.find("t1");
         return entry != all.end() && entry->second.diffKey == "+3-1" && entry->second.diff == ChangesLoad::loaded &&
                entry->second.commits == ChangesLoad::loaded;
@@ -555,7 +555,7 @@ TEST_F(TaskPageLive, APermissionPromptOnThePageIsAnsweredForThePromptTheRunnerWa
     EXPECT_SOON(sentSinceLast().empty()) << "one answer for one prompt";
 
     reply(Wire::ServerToClientMachineUpdated{machineWaiting(1700000000456)}, [&] {
-        const auto activity = Wire::Machine::activity("m1", "s1", state().client()->feed().machines());
+        const auto activity = Wire::Machine::activity("m1", "s1", state().client().feed().machines());
         return activity && activity->at == 1700000000456;
     });
     ASSERT_TRUE(livetest::waitUntil([&] {
@@ -611,7 +611,7 @@ TEST_F(TaskPageLive, APromptTheSessionsEventsShowAnsweredLeavesNoAnswersOnTheCar
     first.tasks[0].worker = Wire::Worker{Wire::Role::builder, "claude", "m1", std::string(session), 1};
     first.machines = {machineWaiting(1700000000100, "Claude needs your permission to use Bash")};
     goLiveWith(first);
-    reply(events({prompt("p1", 3)}, 4), [&] { return !state().client()->promptResolved(std::string(session)); });
+    reply(events({prompt("p1", 3)}, 4), [&] { return !state().client().promptResolved(std::string(session)); });
     TaskFocusView& shown = open("t1");
     const auto answers = [&] {
         int visible = 0;
@@ -629,9 +629,9 @@ TEST_F(TaskPageLive, APromptTheSessionsEventsShowAnsweredLeavesNoAnswersOnTheCar
     resolved.agent = "claude";
     resolved.promptId = "p1";
     resolved.key = "Escape";
-    reply(events({Wire::SessionEvent(resolved)}, 5), [&] { return state().client()->promptResolved(std::string(session)); });
+    reply(events({Wire::SessionEvent(resolved)}, 5), [&] { return state().client().promptResolved(std::string(session)); });
     reply(Wire::ServerToClientMachineUpdated{machineWaiting(1700000000200, "Claude is waiting for your input")}, [&] {
-        const auto activity = Wire::Machine::activity("m1", std::string(session), state().client()->feed().machines());
+        const auto activity = Wire::Machine::activity("m1", std::string(session), state().client().feed().machines());
         return activity && activity->at == 1700000000200;
     });
     EXPECT_TRUE(livetest::waitUntil([&] { settle(); return answers() == 0; })) << "nothing left to answer";
@@ -641,7 +641,7 @@ TEST_F(TaskPageLive, APromptTheSessionsEventsShowAnsweredLeavesNoAnswersOnTheCar
         return label->isVisible() && label->text() == QStringLiteral("Claude is waiting for your input");
     }));
 
-    reply(events({prompt("p2", 6)}, 7), [&] { return !state().client()->promptResolved(std::string(session)); });
+    reply(events({prompt("p2", 6)}, 7), [&] { return !state().client().promptResolved(std::string(session)); });
     EXPECT_TRUE(livetest::waitUntil([&] { settle(); return answers() == 2; })) << "a prompt asked anew is answered on the page";
 }
 

@@ -358,8 +358,8 @@ TEST_F(RequestReviewFromGate, OfflineTheTypedFocusStaysInTheOpenSheet)
 
 TEST_F(RequestReviewFromGate, CancelSendsNothingAndReopensEmpty)
 {
-    connectFactoryInDemo();
-    useTasks({reviewedOnce("A-1")});
+    goLiveWith(reviewedSnapshot());
+    gate("t1");
     RequestReviewSheet* sheet = openSheet();
     ASSERT_TRUE(sheet);
     QTest::keyClicks(&sheet->field(), "typed then dropped");
@@ -367,7 +367,6 @@ TEST_F(RequestReviewFromGate, CancelSendsNothingAndReopensEmpty)
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(gate().requestReviewSheet());
-    EXPECT_EQ(taskNamed("A-1").autoReview->rounds.size(), 1u);
     EXPECT_TRUE(sentSinceLast().empty());
     RequestReviewSheet* again = openSheet();
     ASSERT_TRUE(again);

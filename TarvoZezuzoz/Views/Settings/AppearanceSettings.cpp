@@ -183,9 +183,8 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     // Remove follows the icon's address, the preview its picture: either may change alone.
-    if (FactoryReader& client = m_state.factory(); client.hasClient())
-        for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
-            connect(&client.factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });
+    for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
+        connect(&m_state.factory().factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });
 #ifndef NDEBUG
     // The scripted demo names a file to send as the icon, or "remove". A release build takes no
     // file from a script: only the person's own choice or drop uploads one.

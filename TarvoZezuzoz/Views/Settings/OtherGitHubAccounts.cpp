@@ -64,8 +64,6 @@ OtherGitHubAccounts::~OtherGitHubAccounts() = default;
 void OtherGitHubAccounts::refresh()
 {
     const FactoryReader& client = m_state.factory();
-    if (!client.hasClient())
-        return;
     const auto& owners = client.repoOwners();
     const bool admin = client.isAdmin();
     m_none->setVisible(owners.empty());

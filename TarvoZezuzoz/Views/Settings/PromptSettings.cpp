@@ -97,7 +97,7 @@ PromptSettings::~PromptSettings() = default;
 Wire::PromptAdditions PromptSettings::reference() const
 {
     const FactoryReader& client = m_state.factory();
-    return client.hasClient() && client.prompts() ? *client.prompts() : Wire::PromptAdditions{};
+    return client.prompts().value_or(Wire::PromptAdditions{});
 }
 
 void PromptSettings::showDraft()

@@ -102,7 +102,6 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
         m_sent.reset();
         refresh();
     });
-    connect(&state, &AppState::clientChanged, this, &QuietHoursSection::refresh);
     refresh();
 }
 

@@ -175,7 +175,7 @@ QWidget* RepositoriesSettings::makeEntry(const std::string& key)
 QWidget* RepositoriesSettings::makeRepo(const std::string& name)
 {
     const FactoryReader& client = m_state.factory();
-    const Wire::OrgRepo* repo = client.hasClient() ? repoNamed(client, name) : nullptr;
+    const Wire::OrgRepo* repo = repoNamed(client, name);
     if (!repo)
         return nullptr;
     // A click anywhere but on its buttons opens the repository's worktree scripts.
@@ -249,8 +249,7 @@ void RepositoriesSettings::remove(const std::string& name)
 
 void RepositoriesSettings::refreshList()
 {
-    FactoryReader& client = m_state.factory();
-    if (!client.hasClient() || m_refreshing)
+    if (m_refreshing)
         return;
     m_refreshing = true;
     m_state.send(Wire::ClientMessageReposRefresh{});

@@ -101,9 +101,8 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
 // A finished check's answer goes with the page; a pending one stays with the client.
 RunnerSettings::~RunnerSettings()
 {
-    const FactoryReader& factory = m_state.factory();
-    if (m_shownMachine && m_checksOf == factory.clientSerial() && factory.hasClient())
-        factory.machines().clearRunnerCheck(*m_shownMachine);
+    if (m_shownMachine)
+        m_state.factory().machines().clearRunnerCheck(*m_shownMachine);
 }
 
 QWidget* RunnerSettings::buildThisComputer()
@@ -128,7 +127,7 @@ QWidget* RunnerSettings::buildThisComputer()
     m_whatsNew->setFlat(true);
     connect(m_whatsNew, &QPushButton::clicked, this, [this] {
         const FactoryReader& factory = m_state.factory();
-        const auto machine = factory.hasClient() ? factory.machines().thisMac() : std::nullopt;
+        const auto machine = factory.machines().thisMac();
         if (!machine)
             return;
         auto* sheet = new RunnerChangesSheet(m_state, machine->id, RunnerChangesSheet::since(*machine, factory.feed().runnerLatest()), {}, window());
@@ -145,7 +144,7 @@ QWidget* RunnerSettings::buildThisComputer()
     m_update->setObjectName(QStringLiteral("runner.update"));
     connect(m_update, &QPushButton::clicked, this, [this] {
         const FactoryReader& factory = m_state.factory();
-        const auto machine = factory.hasClient() ? factory.machines().thisMac() : std::nullopt;
+        const auto machine = factory.machines().thisMac();
         if (!machine)
             return;
         const auto action = factory.machines().runnerAction(*machine);
@@ -257,7 +256,6 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
         m_formSlot->addWidget(m_form);
         m_form->show();
         m_shownMachine = machine.id;
-        m_checksOf = m_state.factory().clientSerial();
     }
     m_name->setText(QString::fromStdString(machine.name));
     QString status = machine.online ? QStringLiteral("\u25CF Online") : QStringLiteral("\u25CB Offline");
@@ -311,7 +309,7 @@ void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
 void RunnerSettings::rename()
 {
     const FactoryReader& factory = m_state.factory();
-    const auto machine = factory.hasClient() ? factory.machines().thisMac() : std::nullopt;
+    const auto machine = factory.machines().thisMac();
     if (!machine)
         return;
     if (const auto name = SettingsRules::renameTo(*machine, m_nickname->text().toStdString()))

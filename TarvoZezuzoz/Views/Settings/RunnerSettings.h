@@ -57,10 +57,8 @@ private:
     std::unique_ptr<EnrolmentCodes> m_codes;
     std::optional<QString> m_adding;
     std::optional<QString> m_addError;
+    // The machine whose update check the page clears as it goes.
     std::optional<std::string> m_shownMachine;
-    // The client whose check of the shown machine the page clears as it goes.
-    // The client that the page's update check went to, by the reader's serial.
-    std::optional<std::uint64_t> m_checksOf;
 
     QWidget* m_body;
     QWidget* m_notConnected;

@@ -171,8 +171,6 @@ void SecretsSettings::refresh()
 QWidget* SecretsSettings::makeRow(const std::string& key)
 {
     const FactoryReader& client = m_state.factory();
-    if (!client.hasClient())
-        return nullptr;
     for (const Wire::RepoSecret& secret : client.feed().secrets()) {
         if (secretKey(secret) != key)
             continue;

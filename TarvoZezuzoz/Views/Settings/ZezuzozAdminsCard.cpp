@@ -82,11 +82,9 @@ void ZezuzozAdminsCard::refresh()
 {
     const FactoryReader& client = m_state.factory();
     std::vector<std::string> keys;
-    if (client.hasClient()) {
-        const auto me = meLogin(client);
-        for (const Wire::Member& member : client.feed().members())
-            keys.push_back(m_rows->versioned(member.login, rowKey(member, me, client.isAdmin())));
-    }
+    const auto me = meLogin(client);
+    for (const Wire::Member& member : client.feed().members())
+        keys.push_back(m_rows->versioned(member.login, rowKey(member, me, client.isAdmin())));
     m_rows->show(keys, [this](const std::string& key) { return makeRow(key.substr(0, key.rfind('#'))); });
     m_lock->setVisible(!client.isAdmin());
 }
@@ -94,7 +92,7 @@ void ZezuzozAdminsCard::refresh()
 QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
 {
     const FactoryReader& client = m_state.factory();
-    const Wire::Member* found = client.hasClient() ? member(client, login) : nullptr;
+    const Wire::Member* found = member(client, login);
     if (!found)
         return nullptr;
     const auto me = meLogin(client);

@@ -46,10 +46,8 @@ ZezuzozNameCard::ZezuzozNameCard(AppState& state, QWidget* parent) : QWidget(par
     m_adminsOnly = adminsOnlyNote(m_section);
     m_section->addRow(m_adminsOnly);
     const FactoryReader& factory = m_state.factory();
-    if (factory.hasClient()) {
-        m_taken = factory.displayName();
-        m_field->setText(QString::fromStdString(m_taken.value_or("")));
-    }
+    m_taken = factory.displayName();
+    m_field->setText(QString::fromStdString(m_taken.value_or("")));
     connect(&factory, &FactoryReader::factoryChanged, this, &ZezuzozNameCard::displayNameChanged);
     connect(&factory, &FactoryReader::meChanged, this, &ZezuzozNameCard::refresh);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
@@ -79,8 +77,6 @@ void ZezuzozNameCard::displayNameChanged()
 void ZezuzozNameCard::refresh()
 {
     const FactoryReader& factory = m_state.factory();
-    if (!factory.hasClient())
-        return;
     const bool admin = factory.isAdmin();
     const SettingsRules::NameCard card = SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), admin, m_busy);
     m_section->setCaption(card.caption ? std::optional(QString::fromStdString(*card.caption)) : std::nullopt);
@@ -99,7 +95,7 @@ void ZezuzozNameCard::refresh()
 void ZezuzozNameCard::save()
 {
     const FactoryReader& factory = m_state.factory();
-    if (!factory.hasClient() || !SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), factory.isAdmin(), m_busy).canSave)
+    if (!SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), factory.isAdmin(), m_busy).canSave)
         return;
     m_busy = true;
     m_problem->set(QString(), "exclamationmark.triangle"_symbol, Theme::State::cancelled);

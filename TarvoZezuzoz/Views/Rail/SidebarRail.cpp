@@ -233,7 +233,6 @@ void SidebarRail::followState()
     connect(&m_state.inbox(), &InboxState::dismissedChanged, this, &SidebarRail::scheduleRefresh);
     for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
         connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &SidebarRail::scheduleRefresh);
     for (const auto signal : {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::meChanged,
                               &FactoryReader::membersChanged, &FactoryReader::machinesChanged, &FactoryReader::docsChanged,
                               &FactoryReader::intakeChanged, &FactoryReader::githubStatusChanged, &FactoryReader::notesChanged,

@@ -146,7 +146,7 @@ int ZezuzozRail::numberOf(const std::string& key) const
 std::unique_ptr<QMenu> ZezuzozRail::tileMenu(int number)
 {
     const FactoryReader& client = m_state.factory();
-    if (!client.hasClient() || number < 1 || std::size_t(number) > client.savedFactories().size())
+    if (number < 1 || std::size_t(number) > client.savedFactories().size())
         return nullptr;
     const SavedZezuzoz& factory = client.savedFactories()[std::size_t(number - 1)];
     const bool current = ZezuzozSwitching::isCurrent(factory, client.isSignedIn(), client.serverKey());

@@ -219,8 +219,7 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     addPicker(*column);
     connect(&m_state.sheets(), &Sheets::changed, this, &StopTheLinePopover::refresh);
     // A stop that went out part way reads each repository's result from the factory's holds.
-    if (factory.hasClient())
-        connect(&factory, &FactoryReader::reposChanged, this, &StopTheLinePopover::refresh);
+    connect(&factory, &FactoryReader::reposChanged, this, &StopTheLinePopover::refresh);
     refresh();
 }
 

@@ -23,7 +23,6 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
     connect(&state.preferences(), &Preferences::changed, this, &ShellRefresh::schedule);
     connect(&state.windowLayout(), &WindowLayout::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
-    connect(&state, &AppState::clientChanged, this, &ShellRefresh::schedule);
     // Plan usage comes from the machines and the people; merge holds from the repositories.
     for (auto signal : {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::tasksChanged,
                         &FactoryReader::savedFactoriesChanged, &FactoryReader::machinesChanged, &FactoryReader::membersChanged,

@@ -25,7 +25,6 @@ void SidebarSchedule::flush()
 
 void SidebarSchedule::followClient(AppState& state, const std::vector<ClientSignal>& changes)
 {
-    connect(&state, &AppState::clientChanged, this, &SidebarSchedule::schedule);
     for (const ClientSignal signal : changes)
         connect(&state.factory(), signal, this, &SidebarSchedule::schedule);
 }

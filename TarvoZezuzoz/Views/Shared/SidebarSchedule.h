@@ -21,8 +21,7 @@ public:
     void flush();
 
     using ClientSignal = void (FactoryReader::*)();
-    // Schedules a refresh on each of the `changes` signals of the app state's factory reader, and
-    // whenever the app state replaces its client.
+    // Schedules a refresh on each of the `changes` signals of the app state's factory reader.
     void followClient(AppState& state, const std::vector<ClientSignal>& changes);
 
 private:

@@ -122,7 +122,7 @@ void AppMenus::build(QMenuBar& bar)
     for (int number = 1; number <= factoryShortcuts; ++number) {
         const auto factoryName = [&state, number]() -> std::optional<std::string> {
             const FactoryReader& client = state.factory();
-            if (!client.hasClient() || std::size_t(number) > client.savedFactories().size())
+            if (std::size_t(number) > client.savedFactories().size())
                 return std::nullopt;
             return client.savedFactories()[std::size_t(number - 1)].name;
         };
@@ -139,7 +139,7 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.signOut",
         [&state] {
             const FactoryReader& client = state.factory();
-            const std::string name = client.hasClient() ? client.displayName().value_or(client.orgName()) : std::string();
+            const std::string name = client.displayName().value_or(client.orgName());
             return QStringLiteral("Sign Out of ") + QString::fromStdString(name);
         },
         always, [&state] { state.signOut(); }, signedIn);

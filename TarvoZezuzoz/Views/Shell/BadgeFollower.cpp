@@ -11,7 +11,6 @@ BadgeFollower::BadgeFollower(AppState& state, LauncherBadge& badge, std::functio
     : QObject(parent), m_state(state), m_badge(badge), m_waiting(std::move(waiting)), m_enabled(std::move(enabled))
 {
     connect(&state, &AppState::tasksChanged, this, &BadgeFollower::schedule);
-    connect(&state, &AppState::clientChanged, this, &BadgeFollower::schedule);
     connect(&state.factory(), &FactoryReader::factoryChanged, this, &BadgeFollower::schedule);
     connect(&state.factory(), &FactoryReader::tasksChanged, this, &BadgeFollower::schedule);
     apply();

@@ -124,9 +124,7 @@ bool ConnectionBanner::ticking() const
 void ConnectionBanner::evaluate()
 {
     const FactoryReader& factory = m_state.factory();
-    std::optional<Kind> kind;
-    if (factory.hasClient())
-        kind = kindAt(factory.isSignedIn(), factory.status(), factory.reconnectingSince(), m_now());
+    const std::optional<Kind> kind = kindAt(factory.isSignedIn(), factory.status(), factory.reconnectingSince(), m_now());
     const bool changed = kind != m_kind;
     // What the pill said goes as it drew: back up past the top edge, fading, when the trouble ends,
     // and fading under the new pill when the trouble changes.

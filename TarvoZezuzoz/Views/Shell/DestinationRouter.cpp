@@ -129,7 +129,7 @@ void DestinationRouter::rebuild()
     if (auto* goalPage = qobject_cast<GoalView*>(page); goalPage && m_state.navigation().destination().kind() == Destination::Kind::goal)
         goalPage->setGoal(m_state.navigation().destination().payload());
     // The loading view follows the connection's attempts while it shows.
-    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(page); loading && m_state.factory().hasClient())
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(page); loading)
         loading->show(m_state.factory().status(), m_state.factory().server());
     placeEditor();
 }

@@ -90,7 +90,6 @@ OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
     connect(&m_flow, &OnboardingFlow::signedIn, this,
             [this](const QString& workspace) { m_state.sheets().finishOnboarding(workspace.toStdString()); });
     connect(&m_state.sheets(), &Sheets::onboardingChanged, this, &OnboardingView::stateChanged);
-    connect(&m_state, &AppState::clientChanged, this, &OnboardingView::stateChanged);
     connect(&m_state.factory(), &FactoryReader::savedFactoriesChanged, this, &OnboardingView::rebuildSaved);
     stateChanged();
 }

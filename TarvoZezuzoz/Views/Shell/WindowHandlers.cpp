@@ -26,10 +26,8 @@ constexpr std::string_view lastPagePrefix = "lastPage.";
 WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObject* parent)
     : QObject(parent), m_state(state), m_appDefaults(appDefaults)
 {
-    for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
-        connect(&state, signal, this, &WindowHandlers::stateChanged);
+    connect(&state, &AppState::tasksChanged, this, &WindowHandlers::stateChanged);
     connect(&state.navigation(), &Navigation::changed, this, &WindowHandlers::stateChanged);
-    connect(&state, &AppState::clientChanged, this, &WindowHandlers::clientReplaced);
     followFactory();
     connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
     // A demo script opens a task as a click on its banner would.
@@ -37,12 +35,12 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
         if (name == QLatin1String("Notifier.demoOpen") && object.typeId() == QMetaType::QString)
             open(NotificationOpening{object.toString().toStdString(), false, true});
     });
-    clientReplaced();
+    showNotice();
+    goalsMaybeChanged();
     m_destination = state.navigation().destination().encoded();
     m_taskCount = state.factory().tasks().size();
     m_state.keepSelectionInGoal();
     stateChanged();
-    goalsMaybeChanged();
 }
 
 std::optional<std::string> WindowHandlers::viewing(const AppState& state)
@@ -86,14 +84,6 @@ void WindowHandlers::followFactory()
         connect(&factory, signal, this, &WindowHandlers::scheduleGoals);
 }
 
-void WindowHandlers::clientReplaced()
-{
-    if (!m_state.factory().hasClient())
-        return;
-    showNotice();
-    goalsMaybeChanged();
-}
-
 void WindowHandlers::showClientToast()
 {
     if (const std::optional<std::string> text = m_state.factory().toastText())
@@ -113,7 +103,7 @@ void WindowHandlers::updatePhaseChanged()
 void WindowHandlers::showNotice()
 {
     FactoryReader& factory = m_state.factory();
-    if (!factory.hasClient() || !factory.notice() || factory.noticeAnswersGoalSave())
+    if (!factory.notice() || factory.noticeAnswersGoalSave())
         return;
     const std::string text = *factory.notice();
     factory.clearNotice();

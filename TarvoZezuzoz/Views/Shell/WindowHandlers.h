@@ -40,8 +40,6 @@ private:
     void stateChanged();
     // Follows the factory's toasts, notices and goal names once, for the state's life.
     void followFactory();
-    // A new client's waiting notice and goal names are taken in as it is set.
-    void clientReplaced();
     void showClientToast();
     void showNotice();
     void updatePhaseChanged();

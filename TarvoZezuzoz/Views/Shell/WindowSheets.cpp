@@ -31,7 +31,7 @@ QString machineSheetKey(const MachineSheet& sheet)
 std::vector<Wire::MergeHold> holdsOf(const AppState& state)
 {
     const FactoryReader& client = state.factory();
-    return client.hasClient() ? client.feed().mergeHolds() : std::vector<Wire::MergeHold>{};
+    return client.feed().mergeHolds();
 }
 
 } // namespace
@@ -207,7 +207,7 @@ QDialog* WindowSheets::makeHandedSignIn()
     box->setWindowModality(Qt::WindowModal);
     box->setInformativeText(QStringLiteral("Another launch of the app asked to sign in to %1. Switch only if you started it yourself.")
                                 .arg(QString::fromStdString(*m_state.sheets().handedSignIn())));
-    const bool switching = m_state.factory().hasClient() && m_state.factory().server();
+    const bool switching = m_state.factory().server().has_value();
     QPushButton* yes = box->addButton(switching ? QStringLiteral("Switch") : QStringLiteral("Sign In"), QMessageBox::AcceptRole);
     yes->setObjectName(QStringLiteral("handedSignIn.yes"));
     // The choice is told before the box reports that it closed, which would decline it.

@@ -7,7 +7,6 @@
 ClientFollower::ClientFollower(AppState& state, std::function<void()> changed, QObject* parent)
     : QObject(parent), m_changed(std::move(changed))
 {
-    connect(&state, &AppState::clientChanged, this, &ClientFollower::schedule);
     const FactoryReader& factory = state.factory();
     for (auto signal : {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::statusChanged,
                         &FactoryReader::meChanged, &FactoryReader::githubStatusChanged, &FactoryReader::factoryIconChanged})

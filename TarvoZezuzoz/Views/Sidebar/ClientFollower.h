@@ -2,9 +2,8 @@
 
 // Tells a view that something of the signed-in factory it shows has changed: the factory itself
 // (server, token, organisation, display name), the saved list, the connection, the member, the
-// GitHub status or the factory's icon, and the client being replaced. Changes of one turn of the
-// event loop are told once, after the turn, so a click that switches factories never has its own
-// button deleted under it.
+// GitHub status or the factory's icon. Changes of one turn of the event loop are told once, after
+// the turn, so a click that switches factories never has its own button deleted under it.
 
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -28,8 +28,6 @@ QFont nameFont()
 QString shownName(const AppState& state)
 {
     const FactoryReader& client = state.factory();
-    if (!client.hasClient())
-        return QString::fromUtf8(ZezuzozSwitching::demoName.data(), qsizetype(ZezuzozSwitching::demoName.size()));
     return QString::fromStdString(ZezuzozSwitching::zezuzozName(client.isSignedIn(), client.displayName(), client.orgName()));
 }
 

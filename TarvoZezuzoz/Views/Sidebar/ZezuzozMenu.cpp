@@ -17,8 +17,6 @@ using Item = ZezuzozSwitching::MenuItem;
 
 std::vector<Item> itemsOf(const FactoryReader& reader)
 {
-    if (!reader.hasClient())
-        return ZezuzozSwitching::menuItems({}, false, {}, std::string(ZezuzozSwitching::demoName));
     const bool signedIn = reader.isSignedIn();
     const std::string name = ZezuzozSwitching::zezuzozName(signedIn, reader.displayName(), reader.orgName());
     return ZezuzozSwitching::menuItems(reader.savedFactories(), signedIn, reader.serverKey(), name);

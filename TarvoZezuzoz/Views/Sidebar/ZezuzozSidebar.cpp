@@ -77,7 +77,6 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
             m_state.palette().openSettings();
     });
     connect(&state.factory(), &FactoryReader::factoryChanged, this, &ZezuzozSidebar::followSignIn);
-    connect(&state, &AppState::clientChanged, this, &ZezuzozSidebar::followSignIn);
     followSignIn();
 }
 

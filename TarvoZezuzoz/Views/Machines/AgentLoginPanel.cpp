@@ -83,9 +83,7 @@ AgentLoginPanel::~AgentLoginPanel()
 
 void AgentLoginPanel::refresh()
 {
-    std::optional<Wire::AgentLoginStatus> now;
-    if (m_state.factory().hasClient())
-        now = m_state.factory().machines().agentLogin(m_machineID, m_agent);
+    std::optional<Wire::AgentLoginStatus> now = m_state.factory().machines().agentLogin(m_machineID, m_agent);
     if (sameAgentLoginStatus(now, m_status) && m_column->count() > 0)
         return;
     const bool stateMoved = !now || !m_status || !(now->state == m_status->state);
@@ -121,8 +119,7 @@ void AgentLoginPanel::codeChanged()
 
 void AgentLoginPanel::dismiss()
 {
-    if (m_state.factory().hasClient())
-        m_state.factory().machines().dismissSignIn(m_machineID, m_agent);
+    m_state.factory().machines().dismissSignIn(m_machineID, m_agent);
 }
 
 void AgentLoginPanel::rebuild()
@@ -299,7 +296,7 @@ QWidget* AgentLoginPanel::makeWarning()
 
 void AgentLoginPanel::cancelSignIn()
 {
-    if (m_state.factory().hasClient() && m_status)
+    if (m_status)
         m_state.factory().machines().cancelSignIn(m_machineID, m_agent);
 }
 

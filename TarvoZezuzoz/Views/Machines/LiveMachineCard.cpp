@@ -209,8 +209,7 @@ void LiveMachineCard::confirmRemove()
 
 void LiveMachineCard::removeConfirmed(const std::string& machineID)
 {
-    if (m_state.factory().hasClient())
-        m_state.factory().machines().removeMachine(machineID);
+    m_state.factory().machines().removeMachine(machineID);
 }
 
 void LiveMachineCard::paintEvent(QPaintEvent*)

@@ -15,7 +15,6 @@ LiveMachinesMemory& LiveMachinesMemory::of(AppState& state)
 
 LiveMachinesMemory::LiveMachinesMemory(AppState& state) : QObject(&state), m_state(state)
 {
-    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesMemory::forgetRequest);
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesMemory::navigationChanged);
     connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &LiveMachinesMemory::machinesChanged);
 }
@@ -33,11 +32,6 @@ void LiveMachinesMemory::startSession(const std::string& machine, const std::str
 {
     awaitNewSession(machine);
     m_state.factory().openSession(machine, agent, newSessionFolder);
-}
-
-void LiveMachinesMemory::forgetRequest()
-{
-    m_awaiting.reset();
 }
 
 // Only a change of the machines looks for the session asked for, never the request itself: a

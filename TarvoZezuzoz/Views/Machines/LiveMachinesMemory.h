@@ -35,8 +35,6 @@ public:
 
 private:
     explicit LiveMachinesMemory(AppState& state);
-    // A request belongs to the factory it was made of.
-    void forgetRequest();
     void machinesChanged();
     void navigationChanged();
 

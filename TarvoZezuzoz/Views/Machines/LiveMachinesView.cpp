@@ -90,7 +90,6 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::tasksChanged, &FactoryReader::endsChanged,
                         &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
         connect(&m_state.factory(), signal, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &LiveMachinesView::takeOpeningRequest);
@@ -200,7 +199,7 @@ void LiveMachinesView::refresh()
     m_refreshCall.cancel();
     const FactoryReader& factory = m_state.factory();
     m_subtitle->setText(QString::fromStdString(ScreenRules::subtitle(factory.org())));
-    m_tooNew->setVisible(factory.hasClient() && factory.status().phase == LiveConnection::Phase::tooNew);
+    m_tooNew->setVisible(factory.status().phase == LiveConnection::Phase::tooNew);
     const bool none = machines().empty();
     m_empty->setVisible(none);
     m_content->setVisible(!none);

@@ -11,8 +11,6 @@ namespace MachineCardLive {
 const Wire::Machine* machine(const AppState& state, const std::string& id)
 {
     const FactoryReader& client = state.factory();
-    if (!client.hasClient())
-        return nullptr;
     const auto& machines = client.feed().machines();
     const auto found = std::find_if(machines.begin(), machines.end(), [&](const Wire::Machine& each) { return each.id == id; });
     return found == machines.end() ? nullptr : &*found;

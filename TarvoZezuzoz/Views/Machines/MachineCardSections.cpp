@@ -363,7 +363,7 @@ std::vector<std::string> MachineNewSessionMenu::offeredAgents() const
 
 void MachineNewSessionMenu::choose(const std::string& agent)
 {
-    if (!factory().hasClient() || !machine())
+    if (!machine())
         return;
     LiveMachinesMemory::of(state()).startSession(machineID(), agent);
     emit sessionRequested(QString::fromStdString(agent));

@@ -508,7 +508,7 @@ void LiveSessionScreen::showTerminal()
         m_chat = nullptr;
     }
     FactoryReader& factory = m_state.factory();
-    if (!factory.hasClient()) {
+    if (!factory.isSignedIn()) {
         setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
         return;
     }

@@ -334,7 +334,7 @@ void TaskLiveTerminal::showTerminal()
     if (m_terminal)
         return;
     FactoryReader& factory = m_state.factory();
-    if (!factory.hasClient()) {
+    if (!factory.isSignedIn()) {
         setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
         return;
     }

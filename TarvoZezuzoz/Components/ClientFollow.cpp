@@ -6,7 +6,6 @@
 ClientFollow::ClientFollow(AppState& state, QObject& context, const std::vector<Signal>& watched, std::function<void()> changed)
     : m_changed(std::move(changed))
 {
-    QObject::connect(&state, &AppState::clientChanged, &context, [this] { m_changed(); });
     for (const Signal signal : watched)
         QObject::connect(&state.factory(), signal, &context, [this] { m_changed(); });
 }

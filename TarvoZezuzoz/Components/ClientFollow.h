@@ -1,9 +1,8 @@
 #pragma once
 
 // The changes of the factory's records that a view redraws on, heard through the app state's
-// reader, which follows every client the state is given (a sign-in after the view opened is
-// followed too). Each signal, and each change of client, calls `changed`; nothing is called once
-// `context` is gone.
+// reader (a sign-in after the view opened is followed too). Each signal calls `changed`; nothing
+// is called once `context` is gone.
 
 #include <functional>
 #include <vector>

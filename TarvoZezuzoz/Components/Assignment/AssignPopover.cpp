@@ -22,7 +22,6 @@ AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* paren
     connect(this, &FilterPopover::picked, this, &AssignPopover::pick);
     connect(this, &FilterPopover::closed, this, &AssignPopover::leaveRequest);
     connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state, &AppState::clientChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);
     connect(&state.popovers(), &TaskPopovers::changed, this, &AssignPopover::followRequest);

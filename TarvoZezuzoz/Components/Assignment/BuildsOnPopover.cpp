@@ -70,7 +70,7 @@ void BuildsOnPopover::refresh()
 
 const std::vector<BuildsOnPopover::Offered>& BuildsOnPopover::candidates()
 {
-    const auto of = std::tuple(m_state.factory().isLive(), m_state.factory().clientSerial(), m_state.factory().tasksRevision());
+    const auto of = std::pair(m_state.factory().isLive(), m_state.factory().tasksRevision());
     if (m_candidatesOf == of)
         return m_candidates;
     m_candidatesOf = of;

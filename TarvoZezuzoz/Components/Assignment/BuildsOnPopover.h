@@ -16,9 +16,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class AppState;
@@ -67,8 +67,8 @@ private:
     std::string m_taskID;
     std::vector<Offered> m_matches;
     std::vector<Offered> m_candidates;
-    // The tasks the candidates were worked out from: the mode, the client and the revision.
-    std::optional<std::tuple<bool, std::uint64_t, std::uint64_t>> m_candidatesOf;
+    // The tasks the candidates were worked out from: the mode and the revision.
+    std::optional<std::pair<bool, std::uint64_t>> m_candidatesOf;
     // Closed, and the request it answered ended with it.
     bool m_closed = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

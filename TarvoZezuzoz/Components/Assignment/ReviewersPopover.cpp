@@ -19,7 +19,6 @@ ReviewersPopover::ReviewersPopover(AppState& state, std::string taskID, QWidget*
     connect(this, &FilterPopover::queryChanged, this, &ReviewersPopover::refresh);
     connect(this, &FilterPopover::picked, this, &ReviewersPopover::toggle);
     connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state, &AppState::clientChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);

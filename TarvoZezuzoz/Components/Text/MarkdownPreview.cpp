@@ -418,7 +418,7 @@ MarkdownPreviewText& MarkdownPreview::makeTextView(Stretch& stretch)
 
 void MarkdownPreview::addBlockWidget(const MarkdownBlock& block)
 {
-    ZezuzozAttachments* attachments = m_state && m_state->factory().hasClient() ? &m_state->factory().attachments() : nullptr;
+    ZezuzozAttachments* attachments = m_state ? &m_state->factory().attachments() : nullptr;
     QWidget* item = nullptr;
     if (const auto* image = block.get<MarkdownBlock::Image>()) {
         item = new LinkedImage(QString::fromStdString(image->alt), QString::fromStdString(image->path),

@@ -94,7 +94,6 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     connect(m_list, &QListView::clicked, this, &ActivityView::openRow);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
     connect(&m_state.preferences(), &Preferences::changed, this, [this] {
         if ((m_state.preferences().goalScope() == Preferences::GoalScope::all) != m_lastScopeAll)

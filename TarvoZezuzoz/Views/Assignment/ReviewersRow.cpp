@@ -97,7 +97,6 @@ ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     const auto later = [this] { m_refreshCall.schedule(); };
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&state, &AppState::clientChanged, this, later);
     connect(&state.script(), &ScriptPlayer::posted, this, &ReviewersRow::demoPosted);
     refresh();
 }

@@ -130,7 +130,6 @@ SharePopover::SharePopover(AppState& state, QWidget* parent)
     column->addLayout(actions);
     m_actions.emplace(*actions);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state, &AppState::clientChanged, this, later);
     connect(&state.factory(), &FactoryReader::membersChanged, this, later);
     connect(&state.factory(), &FactoryReader::onlineChanged, this, later);
     connect(&state.navigation(), &Navigation::changed, this, later);
@@ -146,8 +145,6 @@ bool SharePopover::signedIn() const
 std::string SharePopover::workspace() const
 {
     const FactoryReader& factory = m_state.factory();
-    if (!factory.hasClient())
-        return "Zezuzoz";
     return factory.displayName().value_or(factory.orgName());
 }
 

@@ -51,7 +51,6 @@ StrandedBannerBase::StrandedBannerBase(AppState& state, std::string subject, QWi
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &StrandedBannerBase::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &StrandedBannerBase::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (concerns(changes))
             scheduleRefresh();

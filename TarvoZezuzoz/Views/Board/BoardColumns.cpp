@@ -112,7 +112,6 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(&state.navigation(), &Navigation::changed, this, &BoardColumns::followCursor);
     for (auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&state.operations(), signal, m_scoped, &BoardScopeModel::placeAgain);
-    connect(&state, &AppState::clientChanged, m_scoped, &BoardScopeModel::forgetPlacements);
     connect(&state.goals(), &GoalList::changed, m_scoped, &BoardScopeModel::forgetPlacements);
 }
 

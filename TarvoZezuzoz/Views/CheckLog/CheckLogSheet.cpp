@@ -55,7 +55,6 @@ CheckLogSheet::CheckLogSheet(AppState& state, CheckLogRequest request, std::func
     column->addWidget(makeFooter());
     connect(&m_state.operations(), &TaskOperations::checkLogsChanged, this, &CheckLogSheet::refresh);
     connect(&m_state, &AppState::tasksChanged, this, &CheckLogSheet::refresh);
-    connect(&m_state, &AppState::clientChanged, this, &CheckLogSheet::refresh);
     refresh();
 }
 

@@ -229,7 +229,6 @@ AIDraftCard::AIDraftCard(AppState& state, QWidget* parent)
     connect(&factory, &FactoryReader::draftsChanged, this, &AIDraftCard::scheduleRefresh);
     connect(&factory, &FactoryReader::machinesChanged, this, &AIDraftCard::scheduleRefresh);
     connect(&factory, &FactoryReader::goalsChanged, this, &AIDraftCard::followGoalNames);
-    connect(&m_state, &AppState::clientChanged, this, [this] { m_goalNames = factoryGoalNames(m_state.factory()); });
     m_goalNames = factoryGoalNames(factory);
     refresh();
 }
@@ -301,7 +300,7 @@ QWidget* AIDraftCard::working(const Wire::Draft* draft)
                                               Theme::font(cardTextSize, QFont::Medium), nullptr, QStringLiteral("aiDraftHeadline"));
     title->setWordWrap(false);
     top->addWidget(title);
-    if (draft && draft->machine && m_state.factory().hasClient()) {
+    if (draft && draft->machine) {
         ThemedLabel* machine = ThemedLabel::wrapped(QStringLiteral("on ") + cardText(m_state.factory().machines().machineName(*draft->machine)),
                                                     Theme::textMuted, Theme::font(cardTextSize), nullptr, QStringLiteral("aiDraftMachine"));
         machine->setWordWrap(false);

@@ -173,8 +173,6 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
 
     m_refresh = new ShellRefresh(state, [this] { refresh(); }, this);
     connect(&state.composer(), &Composer::aiDraftChanged, m_refresh, &ShellRefresh::schedule);
-    for (auto signal : {&AppState::clientChanged})
-        connect(&state, signal, m_refresh, &ShellRefresh::schedule);
     connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
     const FactoryReader& factory = state.factory();
     // The factory's record of the draft decides whether "Draft with AI" is busy.

@@ -217,11 +217,6 @@ DayReportView::DayReportView(AppState& state, QWidget* parent)
         m_wasLive = live;
         m_refresh.schedule();
     });
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        m_wasLive = factoryLive();
-        ask();
-        m_refresh.schedule();
-    });
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &DayReportView::demoPosted);
     m_wasLive = factoryLive();
@@ -311,7 +306,7 @@ bool DayReportView::factoryLive() const
 
 const Wire::DayReport* DayReportView::shownReport() const
 {
-    return m_state.factory().hasClient() ? DayReportRules::reportFor(m_state.factory().dayReport(), m_day) : nullptr;
+    return DayReportRules::reportFor(m_state.factory().dayReport(), m_day);
 }
 
 void DayReportView::ask()

@@ -85,9 +85,8 @@ void DecisionRow::bind(const Wire::Decision& decision)
     m_chosen->setText(QString::fromStdString(chosen.value_or("")));
     m_chosen->setVisible(chosen.has_value());
     std::string who = DecisionRules::who(decision, m_state.clock().wallNow());
-    if (const FactoryReader& client = m_state.factory(); client.hasClient())
-        if (const auto doc = DecisionRules::docPart(decision, client.feed().docs()))
-            who += " " + *doc;
+    if (const auto doc = DecisionRules::docPart(decision, m_state.factory().feed().docs()))
+        who += " " + *doc;
     m_who->setText(QString::fromStdString(who));
     m_why->setText(decision.why ? QStringLiteral("Why: ") + QString::fromStdString(*decision.why) : QString());
     m_why->setVisible(decision.why.has_value());

@@ -106,8 +106,7 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     m_reviewBar = new ReviewBar(m_state, m_taskID, frame);
     stack->addWidget(m_reviewBar);
     connectParts();
-    // The client's caches feed the screen while signed in, whichever client that is.
-    connect(&m_state, &AppState::clientChanged, this, &DiffView::scheduleRefresh);
+    // The client's caches feed the screen while signed in.
     for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::statusChanged,
                               &FactoryReader::commitDiffsChanged, &FactoryReader::threadsChanged})
         connect(&m_state.factory(), signal, this, &DiffView::scheduleRefresh);

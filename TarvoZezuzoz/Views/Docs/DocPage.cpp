@@ -197,14 +197,12 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
         return std::nullopt;
     }
     inputs.me = DocPayloads::me(factory.member());
-    if (factory.hasClient()) {
-        const FeedState& feed = factory.feed();
-        inputs.members = DocPayloads::members(feed.members());
-        inputs.goals = DocPayloads::goals(feed.goals());
-        const auto threads = feed.docThreads().find(m_id);
-        inputs.threadsJSON = DocPayloads::threads(threads == feed.docThreads().end() ? std::vector<Wire::DocThread>{} : threads->second);
-        inputs.decisionsJSON = DocPayloads::decisions(feed.decisions(), m_id);
-    }
+    const FeedState& feed = factory.feed();
+    inputs.members = DocPayloads::members(feed.members());
+    inputs.goals = DocPayloads::goals(feed.goals());
+    const auto threads = feed.docThreads().find(m_id);
+    inputs.threadsJSON = DocPayloads::threads(threads == feed.docThreads().end() ? std::vector<Wire::DocThread>{} : threads->second);
+    inputs.decisionsJSON = DocPayloads::decisions(feed.decisions(), m_id);
     if (signedIn) {
         std::vector<const Wire::Task*> tasks;
         for (const Wire::Task& task : factory.feed().tasks())
@@ -257,7 +255,7 @@ void DocPage::refresh()
         doc = DemoDoc::doc();
     }
     m_title->setText(doc ? QString::fromStdString(doc->title) : QStringLiteral("Doc"));
-    const DocsIndex::Goals goals{signedIn, factory.hasClient() ? &factory.feed().goals() : nullptr};
+    const DocsIndex::Goals goals{signedIn, &factory.feed().goals()};
     const std::optional<std::string> goalName = doc ? DocsIndex::goalName(doc->goal, goals) : std::nullopt;
     m_goal->setText(goalName ? QString::fromStdString(*goalName) : QString());
     m_goal->setVisible(goalName.has_value());

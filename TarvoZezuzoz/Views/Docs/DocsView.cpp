@@ -126,7 +126,7 @@ void DocsView::refresh()
         KeyedWidgets::letGo(header);
     m_headers.clear();
     std::map<std::string, DocRow*> kept;
-    const DocsIndex::Goals goals{signedIn, factory.hasClient() ? &factory.feed().goals() : nullptr};
+    const DocsIndex::Goals goals{signedIn, &factory.feed().goals()};
     for (const DocsIndex::Group& group : DocsIndex::grouped(docs, goals)) {
         auto* heading = new ThemedLabel(QString::fromStdString(group.title).toUpper(), Theme::textFaint, Theme::font(10.5, QFont::DemiBold),
                                         m_groups->parentWidget());

@@ -83,7 +83,7 @@ DocRow* GoalDocsSection::row(const std::string& id) const
 std::optional<std::string> GoalDocsSection::goalId() const
 {
     const FactoryReader& factory = m_state.factory();
-    return DocsIndex::goalId(m_goalName, {factory.isSignedIn(), factory.hasClient() ? &factory.feed().goals() : nullptr});
+    return DocsIndex::goalId(m_goalName, {factory.isSignedIn(), &factory.feed().goals()});
 }
 
 void GoalDocsSection::openSheet()

@@ -44,10 +44,9 @@ NewDocSheet::NewDocSheet(AppState& state, std::optional<std::string> goal, QWidg
     goalRow->addWidget(new QLabel(QStringLiteral("Goal"), this));
     m_goal->setObjectName(QStringLiteral("newDoc.goal"));
     m_goal->addItem(QStringLiteral("No goal"));
-    if (const FactoryReader& client = state.factory(); client.hasClient())
-        for (const Wire::Goal& candidate : client.feed().goals())
-            if (!candidate.archived.value_or(false))
-                m_goal->addItem(QString::fromStdString(candidate.name), QString::fromStdString(candidate.id));
+    for (const Wire::Goal& candidate : state.factory().feed().goals())
+        if (!candidate.archived.value_or(false))
+            m_goal->addItem(QString::fromStdString(candidate.name), QString::fromStdString(candidate.id));
     if (goal) {
         const int index = m_goal->findData(QString::fromStdString(*goal));
         if (index >= 0) {

@@ -116,7 +116,7 @@ QWidget* GoalPageHeader::titleRow()
     m_titleRow->addSpacing(6);
     m_scout = new ScoutButton(std::nullopt, holder);
     connect(m_scout, &QAbstractButton::clicked, this, [this] {
-        if (m_facts.record && m_state.factory().hasClient())
+        if (m_facts.record)
             m_state.factory().scout(*m_facts.record);
     });
     m_titleRow->addWidget(m_scout, 0, Qt::AlignVCenter);

@@ -75,7 +75,6 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     connect(&state.preferences(), &Preferences::changed, this, &GoalView::scheduleRecount);
     connect(&state.goals(), &GoalList::changed, this, &GoalView::scheduleRecount);
     connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::scheduleRecount);
-    connect(&state, &AppState::clientChanged, this, &GoalView::scheduleRecount);
     // The factory's goals, runs, follows and sign-in decide the factory's buttons and menu items.
     for (auto signal : {&FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::meChanged,
                         &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::runsChanged,

@@ -117,12 +117,12 @@ GoalEditorView::~GoalEditorView()
         stopSavingOnClient();
 }
 
-// The client the save went to is told the save is over, unless another client took its place.
+// The client the save went to is told the save is over, while its reader is still there.
 void GoalEditorView::stopSavingOnClient()
 {
-    if (m_reader && m_savingOn == m_reader->clientSerial())
+    if (m_reader)
         m_reader->setSavingGoal(false);
-    m_savingOn.reset();
+    m_reader.clear();
 }
 
 const Wire::Goal* GoalEditorView::editing() const
@@ -344,11 +344,6 @@ void GoalEditorView::save()
     m_sent = builtGoal(m_form, editing(), me(), QTimeZone::systemTimeZone());
     m_failure.reset();
     FactoryReader& now = m_state.factory();
-    if (!now.hasClient()) {
-        m_failure = std::string(offlineFailure);
-        refresh();
-        return;
-    }
     m_idsBefore.clear();
     for (const Wire::Goal& goal : now.feed().goals())
         m_idsBefore.insert(goal.id);
@@ -356,7 +351,6 @@ void GoalEditorView::save()
     m_requestID = saveRequestID(m_timedOut, m_sent, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString());
     m_timedOut.reset();
     m_saving = true;
-    m_savingOn = now.clientSerial();
     m_reader = &now;
     now.awaitGoalSave(m_requestID);
     if (!m_state.send(Wire::ClientMessage(Wire::ClientMessageGoalSave{m_sent, m_requestID}))) {
@@ -374,7 +368,7 @@ void GoalEditorView::endWait()
     using namespace GoalEditor;
     m_saving = false;
     ++m_wait;
-    if (m_savingOn)
+    if (m_reader)
         stopSavingOnClient();
 }
 
@@ -400,7 +394,7 @@ void GoalEditorView::goalsArrived()
 {
     using namespace GoalEditor;
     const FactoryReader& now = m_state.factory();
-    if (!m_saving || !now.hasClient() || now.echoesRequestIds() || now.goalUpdates() == m_seenGoalUpdates)
+    if (!m_saving || now.echoesRequestIds() || now.goalUpdates() == m_seenGoalUpdates)
         return;
     m_seenGoalUpdates = now.goalUpdates();
     if (const Wire::Goal* saved = savedGoal(now.feed().goals(), m_sent, editing(), m_idsBefore))

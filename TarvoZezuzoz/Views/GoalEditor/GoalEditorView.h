@@ -158,8 +158,7 @@ private:
     int m_seenGoalUpdates = 0;
     std::uint64_t m_wait = 0;
     Clock::Monotonic::time_point m_deadline;
-    // The client a save went to, by the reader's count of clients; the reader may go before this view.
-    std::optional<std::uint64_t> m_savingOn;
+    // The reader a save went through, until the save is over; it may go before this view.
     QPointer<FactoryReader> m_reader;
 
     std::unique_ptr<Fields> m_fields;

@@ -204,8 +204,7 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    for (const auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
-        connect(&m_state, signal, this, &InboxView::scheduleRefresh);
+    connect(&m_state, &AppState::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxView::scheduleRefresh);

@@ -209,7 +209,6 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.factory(), &FactoryReader::intakeChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
             onDemo(object);

@@ -45,7 +45,6 @@ MyTasksView::MyTasksView(AppState& state, QWidget* parent)
     m_list->setShown({[me = m_me](const ZezuzozTask& task) { return isMine(task, me); }, true, nothingAssigned(m_state)});
     // Who the person is settles as the client signs in and the factory's snapshot names its member,
     // which the task and member streams tell in either mode.
-    connect(&m_state, &AppState::clientChanged, this, &MyTasksView::followPerson);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &MyTasksView::followPerson);
     connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &MyTasksView::followPerson);
 }

@@ -89,7 +89,6 @@ NotificationBell::NotificationBell(AppState& state, QWidget* parent) : QToolButt
     });
     setMenu(menu);
     connect(&state.preferences(), &Preferences::notificationsChanged, this, &NotificationBell::refresh);
-    connect(&state, &AppState::clientChanged, this, &NotificationBell::refresh);
     // The bell's icon is tinted for a scheme, so a new scheme tints it again.
     Theme::follow(*this, [this](QWidget&, Scheme) { refresh(); });
     refresh();

@@ -435,7 +435,7 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
 // stored attachment, from a signed-in factory; nothing else has a file of its own to hand over.
 std::optional<QString> ProofLightboxView::openTitle() const
 {
-    if (!m_state.factory().hasClient())
+    if (!m_state.factory().isSignedIn())
         return std::nullopt;
     if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof))
         return keptRecording(*video) ? std::optional(tr("Open in Video Player")) : std::nullopt;
@@ -457,7 +457,7 @@ std::optional<QString> ProofLightboxView::keptRecording(const ProofLightbox::Vid
 void ProofLightboxView::openExternally()
 {
     FactoryReader& client = m_state.factory();
-    if (!client.hasClient())
+    if (!client.isSignedIn())
         return;
     if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof)) {
         if (m_player)

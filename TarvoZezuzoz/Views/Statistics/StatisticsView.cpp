@@ -147,14 +147,9 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
         m_answers.clear();
         m_refresh->schedule();
     });
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refresh->schedule();
-        request();
-    });
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) { onDemo(name, object); });
-    followClient();
+    takeAnswer();
     refresh();
 }
 
@@ -268,18 +263,6 @@ QWidget* StatisticsView::buildDashboard()
     m_inferred = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), nullptr, QStringLiteral("stats.inferred"));
     column->addWidget(m_inferred);
     return dashboard;
-}
-
-void StatisticsView::followClient()
-{
-    const std::uint64_t serial = m_state.factory().clientSerial();
-    if (serial == m_followedClient)
-        return;
-    m_followedClient = serial;
-    m_answers.clear();
-    if (!m_state.factory().hasClient())
-        return;
-    takeAnswer();
 }
 
 void StatisticsView::takeAnswer()

@@ -82,7 +82,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void followClient();
     void request();
     void takeAnswer();
     void refresh();
@@ -99,8 +98,6 @@ private:
     QWidget* twoUp(QWidget* first, QWidget* second);
 
     AppState& m_state;
-    // The client whose answers are kept, by the reader's serial.
-    std::uint64_t m_followedClient = 0;
     std::uint32_t m_days;
     std::optional<std::string> m_section;
     std::set<std::string> m_pickedFindings;

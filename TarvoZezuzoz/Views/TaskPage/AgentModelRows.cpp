@@ -155,7 +155,6 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
             || std::ranges::count(changes.removed, m_taskID))
             refresh();
     });
-    connect(&m_state, &AppState::clientChanged, this, &AgentModelRows::refresh);
     // The agents offered are the ones the machines report installed.
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &AgentModelRows::refresh);
     connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &AgentModelRows::refresh);

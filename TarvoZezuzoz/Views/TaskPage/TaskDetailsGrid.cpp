@@ -154,7 +154,6 @@ TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* p
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, later);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, later);
     connect(&m_state.demo(), &DemoOrganisation::sessionsChanged, this, later);
-    connect(&m_state, &AppState::clientChanged, this, later);
     refresh();
 }
 
@@ -364,7 +363,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     switch (runsOnForm(task, runsOnFacts(task))) {
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
-        const std::string name = m_state.factory().hasClient() ? m_state.factory().machines().machineName(machine) : machine;
+        const std::string name = m_state.factory().machines().machineName(machine);
         return ThemedLabel::line(name, Theme::text, Theme::monospacedFont(12), this);
     }
     case RunsOnForm::liveLog:

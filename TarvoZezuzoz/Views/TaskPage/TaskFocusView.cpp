@@ -111,8 +111,7 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
-    for (auto signal : {&AppState::clientChanged, &AppState::tasksChanged})
-        connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state, &AppState::tasksChanged, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::foldsChanged, this, &TaskFocusView::scheduleRefresh);

@@ -168,7 +168,6 @@ PlanDecisionCard::PlanDecisionCard(AppState& state, std::string taskID, QWidget*
     column->setSpacing(0);
     connect(&m_state, &AppState::tasksChanged, this, &PlanDecisionCard::scheduleRefresh);
     connect(&m_state, &AppState::inFlightChanged, this, &PlanDecisionCard::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &PlanDecisionCard::scheduleRefresh);
 }
 
 void PlanDecisionCard::setKeepTitle(bool keep)

@@ -155,7 +155,6 @@ QuestionBlock::QuestionBlock(AppState& state, std::string taskID, std::string qu
     m_replyRow->hide();
     m_column->addWidget(m_replyRow);
     connect(&m_state, &AppState::tasksChanged, this, &QuestionBlock::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &QuestionBlock::scheduleRefresh);
     refresh();
 }
 

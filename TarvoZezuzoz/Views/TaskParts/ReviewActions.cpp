@@ -119,8 +119,7 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
     setObjectName(QStringLiteral("reviewActions"));
     // The change stream tells every task update, the factory's as well as the sample's.
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &ReviewActions::scheduleRefresh);
-    for (const auto signal : {&AppState::inFlightChanged, &AppState::clientChanged})
-        connect(&m_state, signal, this, &ReviewActions::scheduleRefresh);
+    connect(&m_state, &AppState::inFlightChanged, this, &ReviewActions::scheduleRefresh);
     for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);
     // The hold, the policy in force and who "you" are come from the factory while signed in.

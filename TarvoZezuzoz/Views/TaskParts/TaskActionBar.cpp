@@ -29,7 +29,6 @@ TaskActionBar::TaskActionBar(AppState& state, std::string taskID, QWidget* paren
     m_flow->setLineSpacing(buttonSpacing);
     connect(&state, &AppState::tasksChanged, this, &TaskActionBar::scheduleRefresh);
     connect(&state, &AppState::inFlightChanged, this, &TaskActionBar::scheduleRefresh);
-    connect(&state, &AppState::clientChanged, this, &TaskActionBar::scheduleRefresh);
     refresh();
 }
 

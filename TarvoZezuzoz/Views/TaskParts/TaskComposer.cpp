@@ -115,7 +115,6 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
     connect(&m_state, &AppState::tasksChanged, this, &TaskComposer::scheduleRefresh);
     // The factory's task updates come only through the change stream.
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &TaskComposer::scheduleRefresh);
     followDemo();
     if (const ZezuzozTask* task = shownTask())
         m_wasSteerable = TaskComposerRules::isSteerable(*task);

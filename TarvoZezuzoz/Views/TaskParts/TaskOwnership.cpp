@@ -43,7 +43,6 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     // Sample tasks change through the state's own signal, a factory's tasks through the change stream.
     connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &OwnerMenu::scheduleRefresh);
-    connect(&state, &AppState::clientChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state.popovers(), &TaskPopovers::changed, this, &OwnerMenu::follow);
     tintButton();
     refresh();

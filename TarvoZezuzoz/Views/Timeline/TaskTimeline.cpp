@@ -124,8 +124,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
-    for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
-        connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.factory(), &FactoryReader::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     refresh();

@@ -1,11 +1,17 @@
 #include "ClientFollow.h"
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 
-ClientFollow::ClientFollow(AppState& state, QObject& context, const std::vector<Signal>& watched, std::function<void()> changed)
-    : m_changed(std::move(changed))
+ClientFollow::ClientFollow(std::function<void()> refresh, QObject* parent) : QObject(parent), m_refresh(*this, std::move(refresh)) {}
+
+ClientFollow::ClientFollow(const FactoryReader& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent)
+    : ClientFollow(std::move(refresh), parent)
 {
-    for (const Signal signal : watched)
-        QObject::connect(&state.factory(), signal, &context, [this] { m_changed(); });
+    follow(reader, changes);
+}
+
+void ClientFollow::follow(const FactoryReader& reader, const std::vector<Signal>& changes)
+{
+    for (const Signal signal : changes)
+        connect(&reader, signal, this, &ClientFollow::schedule);
 }

@@ -1,24 +1,35 @@
 #pragma once
 
-// The changes of the factory's records that a view redraws on, heard through the app state's
-// reader (a sign-in after the view opened is followed too). Each signal calls `changed`; nothing
-// is called once `context` is gone.
+// A view's refresh, asked for by each change it follows and run once on the event loop's next pass
+// however many arrive before then: a burst of the factory's changes redraws the view once, and a
+// click that switches factories never has its own button deleted under it. Nothing runs once the
+// owner is gone.
+
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
+
+#include <QObject>
 
 #include <functional>
 #include <vector>
 
-class AppState;
 class FactoryReader;
-class QObject;
 
-class ClientFollow final {
+class ClientFollow final : public QObject {
+    Q_OBJECT
+
 public:
     using Signal = void (FactoryReader::*)();
 
-    ClientFollow(AppState& state, QObject& context, const std::vector<Signal>& watched, std::function<void()> changed);
-    ClientFollow(const ClientFollow&) = delete;
-    ClientFollow& operator=(const ClientFollow&) = delete;
+    ClientFollow(std::function<void()> refresh, QObject* parent);
+    // Follows the reader's `changes` from the start.
+    ClientFollow(const FactoryReader& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent);
+
+    void schedule() { m_refresh.schedule(); }
+    // Runs a scheduled refresh now.
+    void flush() { m_refresh.flush(); }
+    // Schedules the refresh on each of the reader's `changes`.
+    void follow(const FactoryReader& reader, const std::vector<Signal>& changes);
 
 private:
-    std::function<void()> m_changed;
+    CoalescedCall m_refresh;
 };

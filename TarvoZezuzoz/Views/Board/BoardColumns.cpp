@@ -7,7 +7,6 @@
 #include "BoardScopeModel.h"
 #include "ColumnCards.h"
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/FirstDrawing.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/RasterBands.h>
@@ -82,14 +81,17 @@ TrailingFade& fadeOf(QWidget* fade)
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)),
-      m_scoped(new BoardScopeModel(*m_tasks, [&state](const ZezuzozTask& task) { return state.operations().isPendingMerge(task); }, this)), m_delegate(new BoardCardDelegate(state, this)),
-      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
-      m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged}, [this] {
-          for (BoardColumnView* view : m_columns)
-              if (ColumnCards* cards = view ? view->madeCards() : nullptr)
-                  cards->viewport()->update();
-      }))
+      m_scoped(new BoardScopeModel(
+          *m_tasks, [&state](const ZezuzozTask& task) { return state.operations().isPendingMerge(task); }, this)),
+      m_delegate(new BoardCardDelegate(state, this)),
+      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this))
 {
+    // A hold on merges placed or lifted changes what the pending-merge cards' buttons can do.
+    connect(&state.factory(), &FactoryReader::reposChanged, this, [this] {
+        for (BoardColumnView* view : m_columns)
+            if (ColumnCards* cards = view ? view->madeCards() : nullptr)
+                cards->viewport()->update();
+    });
     setObjectName(QStringLiteral("BoardColumns"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

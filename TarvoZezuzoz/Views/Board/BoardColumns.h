@@ -21,7 +21,6 @@ class AppState;
 class BoardCardDelegate;
 class BoardColumnView;
 class BoardScopeModel;
-class ClientFollow;
 class QScrollArea;
 class QVariantAnimation;
 class TaskListModel;
@@ -92,8 +91,6 @@ private:
     // The keyboard grid this board last gave the state.
     bool m_moreTrailing = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    // A hold on merges placed or lifted changes what the pending-merge cards' buttons can do.
-    std::unique_ptr<ClientFollow> m_holds;
     // The keyboard walks this view's rows while it shows; last, so it goes first.
     TaskKeyboardNav m_keyNav{m_state, *this};
 };

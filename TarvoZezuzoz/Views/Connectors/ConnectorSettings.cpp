@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -84,7 +84,7 @@ struct ConnectorRow final : QWidget {
 };
 
 ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("ConnectorSettings"));
     auto* column = new QVBoxLayout(this);
@@ -141,7 +141,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
         m_body->addWidget(page);
     column->addWidget(m_body, 1);
 
-    m_schedule->followClient(m_state, {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
+    m_schedule->follow(m_state.factory(), {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("ConnectorSettings.demoEdit"))
             return;

@@ -17,7 +17,7 @@
 #include <TarvoKit/Wire/Connectors.h>
 
 class AppState;
-class SidebarSchedule;
+class ClientFollow;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -44,7 +44,7 @@ private:
     const std::vector<Wire::McpConnector>& connectors() const;
 
     AppState& m_state;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     QPointer<ConnectorSheet> m_sheet;
 
     QPushButton* m_add = nullptr;

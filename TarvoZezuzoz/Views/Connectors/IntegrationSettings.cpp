@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,7 +289,7 @@ private:
 };
 
 IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
+    : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this)),
       m_ages(new ShownAges(
           state, [this] { m_schedule->schedule(); }, this))
 {
@@ -326,7 +326,7 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
         m_body->addWidget(page);
     column->addWidget(m_body, 1);
 
-    m_schedule->followClient(m_state, {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
+    m_schedule->follow(m_state.factory(), {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("IntegrationSettings.demoOpen") && object.typeId() == QMetaType::QString) {
             m_open.insert(object.toString().toStdString());

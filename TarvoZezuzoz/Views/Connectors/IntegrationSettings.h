@@ -16,8 +16,8 @@
 #include <vector>
 
 class AppState;
+class ClientFollow;
 class ShownAges;
-class SidebarSchedule;
 class IntegrationRow;
 class QStackedWidget;
 class QVBoxLayout;
@@ -45,7 +45,7 @@ private:
     const Wire::Integration* integration(const std::string& kind) const;
 
     AppState& m_state;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     ShownAges* m_ages;
     std::vector<Wire::Integration> m_seen;
     std::set<std::string> m_open;

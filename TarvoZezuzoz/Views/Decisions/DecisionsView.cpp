@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -31,7 +31,7 @@ constexpr std::array filters{Filter::open, Filter::accepted, Filter::rejected, F
 } // namespace
 
 DecisionsView::DecisionsView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this)), m_statuses(new QButtonGroup(this)),
+    : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this)), m_statuses(new QButtonGroup(this)),
       m_person(new QComboBox(this)), m_goal(new QComboBox(this)), m_content(new QStackedLayout), m_emptyHolder(new QWidget(this)),
       m_list(new QVBoxLayout)
 {
@@ -89,10 +89,10 @@ DecisionsView::DecisionsView(AppState& state, QWidget* parent)
         m_filter = Filter(id);
         refresh();
     });
-    connect(m_person, &QComboBox::currentIndexChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(m_goal, &QComboBox::currentIndexChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::decisionsChanged, &FactoryReader::docsChanged,
-                                       &FactoryReader::goalsChanged});
+    connect(m_person, &QComboBox::currentIndexChanged, m_schedule, &ClientFollow::schedule);
+    connect(m_goal, &QComboBox::currentIndexChanged, m_schedule, &ClientFollow::schedule);
+    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::decisionsChanged, &FactoryReader::docsChanged,
+                                              &FactoryReader::goalsChanged});
     refresh();
 }
 

@@ -21,7 +21,7 @@ class QButtonGroup;
 class QComboBox;
 class QStackedLayout;
 class QVBoxLayout;
-class SidebarSchedule;
+class ClientFollow;
 
 class DecisionsView final : public QWidget {
     Q_OBJECT
@@ -38,7 +38,7 @@ private:
     std::optional<std::string> chosen(const QComboBox& box) const;
 
     AppState& m_state;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     FeedState::DecisionFilter m_filter = FeedState::DecisionFilter::open;
     QButtonGroup* m_statuses;
     QComboBox* m_person;

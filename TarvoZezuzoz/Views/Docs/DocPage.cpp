@@ -21,7 +21,7 @@
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -59,7 +59,7 @@ ThemeColor lightColor(DocEditor::SyncLight light)
 } // namespace
 
 DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
-    : QWidget(parent), m_state(state), m_id(std::move(id)), m_status(this), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_id(std::move(id)), m_status(this), m_schedule(new ClientFollow([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("DocPage"));
     setAutoFillBackground(true);
@@ -87,12 +87,12 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
         if (name == QLatin1String(demoPeer))
             addDemoPeer(QJsonObject::fromVariantMap(details));
     });
-    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&m_state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
-                                       &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::tasksChanged,
-                                       &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,
-                                       &FactoryReader::decisionsChanged});
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &ClientFollow::schedule);
+    connect(&m_state.navigation(), &Navigation::changed, m_schedule, &ClientFollow::schedule);
+    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
+                                              &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::tasksChanged,
+                                              &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,
+                                              &FactoryReader::decisionsChanged});
     refresh();
     showStatus();
 }

@@ -23,7 +23,7 @@ class DocEditorView;
 class EmptyStateView;
 class QLabel;
 class QStackedLayout;
-class SidebarSchedule;
+class ClientFollow;
 class ThemedLabel;
 class ThreadBadge;
 
@@ -60,7 +60,7 @@ private:
     std::string m_id;
     DocEditorStatus m_status;
     int m_reload = 0;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     std::optional<std::string> m_threadsKey;
     ThemedLabel* m_title = nullptr;
     ThemedLabel* m_goal = nullptr;

@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -25,7 +25,7 @@
 using namespace SymbolLiterals;
 
 DocsView::DocsView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
+    : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this)),
       m_count(new ThemedLabel(QString(), Theme::textMuted, Theme::font(13), this)),
       m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text, 12), QStringLiteral("New doc"), this)),
       m_content(new QStackedLayout), m_groups(new QVBoxLayout)
@@ -74,9 +74,9 @@ DocsView::DocsView(AppState& state, QWidget* parent)
     m_content->addWidget(scroll);
     column->addLayout(m_content, 1);
 
-    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::factoryChanged,
-                                       &FactoryReader::goalsChanged, &FactoryReader::docsChanged});
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &ClientFollow::schedule);
+    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::factoryChanged,
+                                              &FactoryReader::goalsChanged, &FactoryReader::docsChanged});
     refresh();
 }
 

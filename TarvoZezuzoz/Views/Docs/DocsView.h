@@ -16,7 +16,7 @@ class DocRow;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
-class SidebarSchedule;
+class ClientFollow;
 class ThemedLabel;
 
 class DocsView final : public QWidget {
@@ -34,7 +34,7 @@ private:
     void takeRequest();
 
     AppState& m_state;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     ThemedLabel* m_count;
     QPushButton* m_new;
     QStackedLayout* m_content;

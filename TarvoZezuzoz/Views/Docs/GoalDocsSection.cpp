@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -25,7 +25,7 @@
 using namespace SymbolLiterals;
 
 GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget* parent)
-    : QWidget(parent), m_state(state), m_goalName(std::move(goalName)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
+    : QWidget(parent), m_state(state), m_goalName(std::move(goalName)), m_schedule(new ClientFollow([this] { refresh(); }, this)),
       m_count(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this)), m_threads(new ThreadBadge(this)),
       m_decisions(new DecisionBadge([this] { m_state.setDestination(Destination(Destination::Kind::decisions)); }, this)),
       m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text, 11), QStringLiteral("New doc"), this)),
@@ -56,8 +56,8 @@ GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget*
     column->addWidget(m_none);
     m_rows->setSpacing(0);
     column->addLayout(m_rows);
-    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::goalsChanged, &FactoryReader::docsChanged,
-                                       &FactoryReader::decisionsChanged});
+    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::goalsChanged, &FactoryReader::docsChanged,
+                                              &FactoryReader::decisionsChanged});
     refresh();
 }
 

@@ -16,7 +16,7 @@ class DecisionBadge;
 class DocRow;
 class QPushButton;
 class QVBoxLayout;
-class SidebarSchedule;
+class ClientFollow;
 class ThemedLabel;
 class ThreadBadge;
 
@@ -37,7 +37,7 @@ private:
 
     AppState& m_state;
     std::string m_goalName;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     ThemedLabel* m_count;
     ThreadBadge* m_threads;
     DecisionBadge* m_decisions;

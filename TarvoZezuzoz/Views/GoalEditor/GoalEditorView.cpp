@@ -3,7 +3,6 @@
 #include "EditorParts.h"
 #include "GoalEditorFields.h"
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
@@ -100,11 +99,8 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
         fill(details.value(QStringLiteral("field")).toString().toStdString(),
              value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string());
     });
-    m_follow = std::make_unique<ClientFollow>(
-        m_state, *this,
-        std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged,
-                                          &FactoryReader::settingsChanged},
-        [this] { m_refresh.schedule(); });
+    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged, &FactoryReader::settingsChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
     connect(&m_state.factory(), &FactoryReader::goalsChanged, this, &GoalEditorView::goalsArrived);
     connect(&m_state.factory(), &FactoryReader::noticeChanged, this, &GoalEditorView::noticeArrived);
     connect(&m_state.factory(), &FactoryReader::goalSaveAnswered, this, &GoalEditorView::answerArrived);

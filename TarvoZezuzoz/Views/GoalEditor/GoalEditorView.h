@@ -27,7 +27,6 @@
 #include <vector>
 
 class AppState;
-class ClientFollow;
 class FactoryReader;
 class QAbstractButton;
 class QButtonGroup;
@@ -162,6 +161,5 @@ private:
     QPointer<FactoryReader> m_reader;
 
     std::unique_ptr<Fields> m_fields;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refresh;
 };

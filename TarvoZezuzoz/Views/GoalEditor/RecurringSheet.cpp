@@ -3,7 +3,6 @@
 #include "EditorParts.h"
 #include "RecurringEditor.h"
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -175,8 +174,8 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     column->addLayout(footer);
     m_pages->addWidget(list);
 
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::recurringChanged, &FactoryReader::goalsChanged},
-                                              [this] { m_refresh.schedule(); });
+    for (const auto signal : {&FactoryReader::recurringChanged, &FactoryReader::goalsChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     refresh();
     if (editFirst && !m_shown.empty())

@@ -21,7 +21,6 @@
 #include <vector>
 
 class AppState;
-class ClientFollow;
 class QPushButton;
 class QScrollArea;
 class QStackedLayout;
@@ -64,6 +63,5 @@ private:
     QPushButton* m_done = nullptr;
     QPointer<RecurringEditor> m_editor;
     QPointer<QMessageBox> m_deleteQuestion;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refresh;
 };

@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
@@ -317,11 +316,8 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });
-    m_client = std::make_unique<ClientFollow>(state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::statusChanged, &FactoryReader::followsChanged,
-                                                                                &FactoryReader::membersChanged, &FactoryReader::goalsChanged,
-                                                                                &FactoryReader::pagingChanged, &FactoryReader::factoryChanged},
-                                              [this] { m_refresh.schedule(); });
+    for (const auto signal : {&FactoryReader::statusChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::pagingChanged, &FactoryReader::factoryChanged})
+        connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 

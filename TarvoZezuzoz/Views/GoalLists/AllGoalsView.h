@@ -15,7 +15,6 @@
 #include <memory>
 
 class AppState;
-class ClientFollow;
 class ChromeButton;
 class QAbstractButton;
 class EmptyStateView;
@@ -72,7 +71,6 @@ private:
     QWidget* m_emptyBox = nullptr;
     EmptyStateView* m_empty = nullptr;
     AllGoalsRules::Empty m_emptyKind = AllGoalsRules::Empty::none;
-    std::unique_ptr<ClientFollow> m_client;
 };
 
 // One goal of the list; it shows the goal, its counts and its follow state as they are now.

@@ -4,7 +4,6 @@
 #include "OverviewLane.h"
 #include "OverviewRowsModel.h"
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
@@ -113,9 +112,8 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
-    m_client = std::make_unique<ClientFollow>(
-        state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::memoriesChanged, &FactoryReader::goalsChanged, &FactoryReader::statusChanged},
-        [this] { m_refresh.schedule(); });
+    for (const auto signal : {&FactoryReader::memoriesChanged, &FactoryReader::goalsChanged, &FactoryReader::statusChanged})
+        connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
     refresh();
 }

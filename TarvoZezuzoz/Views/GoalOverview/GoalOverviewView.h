@@ -22,7 +22,6 @@
 #include <vector>
 
 class AppState;
-class ClientFollow;
 class GoalDocsSection;
 class MemoryList;
 class NeedsYouGrid;
@@ -114,7 +113,6 @@ private:
     QPointer<MemoryList> m_memoryList;
     std::string m_memoryGoal;
     QPointer<GoalDocsSection> m_docs;
-    std::unique_ptr<ClientFollow> m_client;
     bool m_sideBySide = false;
     // Last, so it unregisters while the whole page still lives.
     TaskKeyboardNav m_keyNav{m_state, *this};

@@ -1,6 +1,5 @@
 #include "GoalTimeline.h"
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -484,9 +483,8 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     connect(&state.navigation(), &Navigation::changed, this, &GoalTimeline::repaintColumns);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
-    m_client = std::make_unique<ClientFollow>(
-        state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::goalsChanged, &FactoryReader::statusChanged, &FactoryReader::pagingChanged},
-        [this] { m_refresh.schedule(); });
+    for (const auto signal : {&FactoryReader::goalsChanged, &FactoryReader::statusChanged, &FactoryReader::pagingChanged})
+        connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 

@@ -23,7 +23,6 @@
 #include <vector>
 
 class AppState;
-class ClientFollow;
 class QAbstractButton;
 class QScrollArea;
 
@@ -81,7 +80,6 @@ private:
     QWidget* m_chart;
     QAbstractButton* m_toggle;
     QAbstractButton* m_loadOlder;
-    std::unique_ptr<ClientFollow> m_client;
     // Last, so it unregisters while the whole timeline still lives.
     TaskKeyboardNav m_keyNav{m_state, *this};
 };

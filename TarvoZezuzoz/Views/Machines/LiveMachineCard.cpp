@@ -5,7 +5,7 @@
 #include "MachineCardLive.h"
 #include "MachineCardSections.h"
 #include "MachineCardMenu.h"
-#include "MachineCardRefresh.h"
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include "MachineFactoryRow.h"
 #include "MachineRenameDialog.h"
 #include "MachineTagChips.h"
@@ -54,8 +54,8 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
 {
     setObjectName(QStringLiteral("machine.card"));
     build();
-    new MachineCardRefresh(
-        state,
+    new ClientFollow(
+        state.factory(),
         {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
             &FactoryReader::versionsChanged, &FactoryReader::zezuzozTasksChanged, &FactoryReader::factoryChanged},
         [this] { refresh(); }, this);

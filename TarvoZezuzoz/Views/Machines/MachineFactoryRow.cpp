@@ -1,7 +1,7 @@
 #include "MachineFactoryRow.h"
 
 #include "MachineCardLive.h"
-#include "MachineCardRefresh.h"
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -98,7 +98,8 @@ MachineFactoryRow::MachineFactoryRow(AppState& state, std::string machineID, QWi
     pause->addWidget(m_pauseText);
     row->addWidget(m_pause);
 
-    new MachineCardRefresh(state, {&FactoryReader::machinesChanged, &FactoryReader::zezuzozTasksChanged}, [this] { refresh(); }, this);
+    new ClientFollow(
+        state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::zezuzozTasksChanged}, [this] { refresh(); }, this);
     refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "MachineTagChips.h"
 
 #include "MachineCardLive.h"
-#include "MachineCardRefresh.h"
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
@@ -86,7 +86,8 @@ void MachineTagChip::paintEvent(QPaintEvent*)
 MachineTagChips::MachineTagChips(AppState& state, std::string machineID, QWidget* parent)
     : QWidget(parent), m_state(state), m_machineID(std::move(machineID)), m_flow(new FlowLayout(this))
 {
-    new MachineCardRefresh(state, {&FactoryReader::machinesChanged}, [this] { refresh(); }, this);
+    new ClientFollow(
+        state.factory(), {&FactoryReader::machinesChanged}, [this] { refresh(); }, this);
     setObjectName(QStringLiteral("machine.tags"));
     m_flow->setContentsMargins(0, 0, 0, 0);
     m_flow->setSpacing(MachineTagChipLook::chipSpacing);

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -41,19 +41,20 @@ const std::vector<Wire::Memory>& memoriesOf(const AppState& state)
 } // namespace
 
 MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePicker, QWidget* parent)
-    : QWidget(parent), m_state(state), m_filter(std::move(filter)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
+    : QWidget(parent), m_state(state), m_filter(std::move(filter)), m_schedule(new ClientFollow([this] { refresh(); }, this)),
       m_scopes(new SegmentedControl(this)), m_kind(new QComboBox(this)), m_status(new QComboBox(this)),
       m_empty(new ThemedLabel(QString(), Theme::textFaint, Theme::font(12), this)), m_rows(new MemoryRows(this)),
       m_delegate(new MemoryRowDelegate(
           state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
       m_list(new MemoryListView(*m_rows, *m_delegate, this)),
-      m_follow(state, *this, {&FactoryReader::statusChanged, &FactoryReader::memoriesChanged}, [this] {
-          m_memoriesChanged = true;
-          m_schedule->schedule();
-      }),
       m_ages(new ShownAges(
           state, [this] { paintAgesAgain(); }, this))
 {
+    for (const auto signal : {&FactoryReader::statusChanged, &FactoryReader::memoriesChanged})
+        connect(&state.factory(), signal, this, [this] {
+            m_memoriesChanged = true;
+            m_schedule->schedule();
+        });
     setObjectName(QStringLiteral("MemoryList"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +97,7 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
         m_filter.status = Wire::MemoryStatus::fromRaw(m_status->itemData(index).toString().toStdString());
         refresh();
     });
-    connect(&m_state.popovers(), &TaskPopovers::changed, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.popovers(), &TaskPopovers::changed, m_schedule, &ClientFollow::schedule);
     connect(m_list, &MemoryListView::actionClicked, this, &MemoryList::act);
     connect(m_list, &MemoryListView::taskClicked, this, [this](const std::string& task) { m_state.openTask(task); });
     connect(m_list, &MemoryListView::widthChanged, this, &MemoryList::fitHeight);

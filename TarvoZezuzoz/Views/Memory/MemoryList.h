@@ -11,7 +11,6 @@
 #include "MemoryEditor.h"
 #include "MemoryRows.h"
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Models/Memory/MemoryFilter.h>
 #include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
 
@@ -31,8 +30,8 @@ class MemoryListView;
 class MemoryRowDelegate;
 class QComboBox;
 class SegmentedControl;
+class ClientFollow;
 class ShownAges;
-class SidebarSchedule;
 class ThemedLabel;
 
 class MemoryList final : public QWidget {
@@ -78,7 +77,7 @@ private:
 
     AppState& m_state;
     MemoryFilter m_filter;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     std::optional<std::string> m_revealed;
     SegmentedControl* m_scopes;
     QComboBox* m_kind;
@@ -102,7 +101,6 @@ private:
     std::map<std::string, QPointer<MemoryEditor>> m_editors;
     // The height each open editor last asked for, kept while the filter leaves its row out.
     std::map<std::string, int> m_editorRooms;
-    ClientFollow m_follow;
     // The rows paint their ages at the moment they paint; these say when to paint them again.
     ShownAges* m_ages;
 };

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
-#include <TarvoZezuzoz/Views/Sidebar/ClientFollower.h>
+#include <TarvoZezuzoz/Views/Sidebar/FactoryShownChanges.h>
 
 #include <QKeySequence>
 #include <QMenu>
@@ -53,7 +53,8 @@ std::optional<std::string> shortcutOf(std::size_t number)
 } // namespace
 
 ZezuzozRail::ZezuzozRail(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_follower(new ClientFollower(state, [this] { refresh(); }, this)),
+    : QWidget(parent), m_state(state), m_follower(new ClientFollow(
+                                           state.factory(), factoryShownChanges, [this] { refresh(); }, this)),
       m_stack(new QVBoxLayout(this)), m_addTile(makeAddTile())
 {
     setObjectName(QStringLiteral("ZezuzozRail"));

@@ -13,7 +13,7 @@
 #include <vector>
 
 class AppState;
-class ClientFollower;
+class ClientFollow;
 class QMenu;
 class QVBoxLayout;
 class ZezuzozIconView;
@@ -54,7 +54,7 @@ private:
     int numberOf(const std::string& key) const;
 
     AppState& m_state;
-    ClientFollower* m_follower;
+    ClientFollow* m_follower;
     QVBoxLayout* m_stack;
     std::map<std::string, FactoryTile> m_tiles;
     std::vector<std::string> m_order;

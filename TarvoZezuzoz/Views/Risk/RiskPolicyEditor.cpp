@@ -3,7 +3,6 @@
 #include "RiskBadge.h"
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
@@ -128,8 +127,8 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     stack->addWidget(m_body);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::policyChanged},
-                                              [this] { m_later->schedule(); });
+    for (const auto signal : {&FactoryReader::policyChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_later->schedule(); });
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("RiskPolicyEditor.demoStep"))

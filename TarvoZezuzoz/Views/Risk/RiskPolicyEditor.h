@@ -19,7 +19,6 @@
 #include <optional>
 
 class AppState;
-class ClientFollow;
 class CoalescedCall;
 class QAbstractButton;
 class QButtonGroup;
@@ -74,7 +73,6 @@ private:
 
     AppState& m_state;
     std::unique_ptr<CoalescedCall> m_later;
-    std::unique_ptr<ClientFollow> m_follow;
     ThemedLabel* m_locked = nullptr;
     ThemedLabel* m_mark = nullptr;
     QWidget* m_body = nullptr;

@@ -18,7 +18,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -156,7 +156,7 @@ private:
 };
 
 ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this)), m_rows(new QVBoxLayout),
+    : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this)), m_rows(new QVBoxLayout),
       m_right(new QStackedLayout)
 {
     setObjectName(QStringLiteral("ScratchpadView"));
@@ -208,8 +208,8 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     m_right->addWidget(m_noNotes);
     page->addLayout(m_right, 1);
 
-    connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::notesChanged});
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &ClientFollow::schedule);
+    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::notesChanged});
     refresh();
 }
 

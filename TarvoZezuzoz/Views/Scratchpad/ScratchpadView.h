@@ -21,7 +21,7 @@ class NoteRow;
 class QLineEdit;
 class QStackedLayout;
 class QVBoxLayout;
-class SidebarSchedule;
+class ClientFollow;
 
 class ScratchpadView final : public QWidget {
     Q_OBJECT
@@ -43,7 +43,7 @@ private:
     void writeBody(const QUuid& id, const QString& body);
 
     AppState& m_state;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     QVBoxLayout* m_rows;
     std::map<QUuid, NoteRow*> m_rowById;
     QStackedLayout* m_right;

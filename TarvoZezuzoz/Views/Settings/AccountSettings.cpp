@@ -2,7 +2,6 @@
 #include <TarvoZezuzoz/Views/Settings/AccountSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -45,11 +44,8 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                                                                &FactoryReader::factoryChanged, &FactoryReader::statusChanged,
-                                                                                &FactoryReader::versionsChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::versionsChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

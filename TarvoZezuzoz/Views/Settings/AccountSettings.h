@@ -13,7 +13,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class QLabel;
 class QStackedWidget;
 class QHBoxLayout;
@@ -52,6 +51,5 @@ private:
     ThemedLabel* m_updateTitle;
     QLabel* m_updateHow;
     SettingsButtonRow* m_signOut;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozIcon.h>
@@ -180,8 +179,8 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::factoryChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     // Remove follows the icon's address, the preview its picture: either may change alone.
     for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
         connect(&m_state.factory().factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });

@@ -15,7 +15,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class IconPreview;
 class QPushButton;
 class QStackedWidget;
@@ -53,6 +52,5 @@ private:
     QPushButton* m_choose;
     SettingsNote* m_adminsOnly;
     bool m_busy = false;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

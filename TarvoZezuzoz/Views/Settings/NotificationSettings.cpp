@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/NotificationSettings.h>
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -71,8 +70,8 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     m_snoozeEnd->setSingleShot(true);
     connect(m_snoozeEnd, &QTimer::timeout, this, &NotificationSettings::refresh);
     connect(&m_state.preferences(), &Preferences::notificationsChanged, this, [this] { m_refreshCall.schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::quietHoursChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::quietHoursChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

@@ -12,7 +12,6 @@
 #include <memory>
 
 class AppState;
-class ClientFollow;
 class SettingsButtonRow;
 class SettingsToggle;
 class SettingsValueRow;
@@ -34,6 +33,5 @@ private:
     SettingsValueRow* m_status;
     SettingsButtonRow* m_resume;
     QTimer* m_snoozeEnd;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -3,7 +3,6 @@
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/BottomAnchor.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -118,7 +117,6 @@ using namespace orgsettingsviewparts;
 struct OrgSettingsView::Header {
     AccountHeaderParts parts;
     QWidget* runnerDot = nullptr;
-    std::unique_ptr<ClientFollow> follow;
 };
 
 OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWidget* parent)
@@ -137,11 +135,8 @@ OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWi
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(0, 0, 0, 0);
     row->addWidget(content, 1);
-    m_header->follow = std::make_unique<ClientFollow>(
-        m_state, *this,
-        std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged,
-                                          &FactoryReader::machinesChanged},
-        [this] { m_sidebarCall.schedule(); });
+    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged, &FactoryReader::machinesChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_sidebarCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("OrgSettingsView.demoPick") || object.typeId() != QMetaType::QString)
             return;

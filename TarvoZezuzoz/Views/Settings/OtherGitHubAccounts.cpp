@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
@@ -52,10 +51,8 @@ OtherGitHubAccounts::OtherGitHubAccounts(AppState& state, QWidget* parent) : QWi
     m_settingsStep = makeStep(1, QStringLiteral("Make the app public"),
                               QStringLiteral("Once, in the app's Advanced settings on GitHub: GitHub only installs a private app on the account that owns it."));
     m_installStep = makeStep(2, QStringLiteral("Install it on the org"), QStringLiteral("Pick the org and its repos, then Refresh above."));
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::settingsChanged, &FactoryReader::reposChanged,
-                                                                                &FactoryReader::meChanged, &FactoryReader::factoryChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::settingsChanged, &FactoryReader::reposChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

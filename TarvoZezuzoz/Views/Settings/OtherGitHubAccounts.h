@@ -13,7 +13,6 @@
 #include <memory>
 
 class AppState;
-class ClientFollow;
 class QLineEdit;
 class QPushButton;
 class SettingsRow;
@@ -48,6 +47,5 @@ private:
     QPushButton* m_approveButton;
     Step m_settingsStep;
     Step m_installStep;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -2,7 +2,6 @@
 #include <TarvoZezuzoz/Views/Settings/PeopleSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/ListText.h>
@@ -53,10 +52,8 @@ PeopleSettings::PeopleSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_section->addRow(m_alone);
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows(), 1);
     pane->add(m_section);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::membersChanged, &FactoryReader::meChanged,
-                                                                                &FactoryReader::sidebarPicksChanged, &FactoryReader::factoryChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::membersChanged, &FactoryReader::meChanged, &FactoryReader::sidebarPicksChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

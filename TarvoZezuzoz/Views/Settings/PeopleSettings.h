@@ -11,7 +11,6 @@
 #include <memory>
 
 class AppState;
-class ClientFollow;
 class QPushButton;
 class SettingsRow;
 class SettingsSection;
@@ -35,6 +34,5 @@ private:
     QPushButton* m_backToTeams;
     SettingsRow* m_alone;
     std::unique_ptr<KeyedWidgets> m_rows;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/PolicySettings.h>
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -48,10 +47,8 @@ PolicySettings::PolicySettings(AppState& state, const Texts& texts, QWidget* par
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::policyChanged, &FactoryReader::meChanged,
-                                                                                &FactoryReader::factoryChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::policyChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
 }
 
 PolicySettings::~PolicySettings() = default;

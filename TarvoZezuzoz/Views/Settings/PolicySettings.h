@@ -16,7 +16,6 @@
 #include <optional>
 
 class AppState;
-class ClientFollow;
 class QStackedWidget;
 class SettingsNote;
 class SettingsSection;
@@ -59,6 +58,5 @@ private:
     SettingsSection* m_section;
     SettingsNote* m_mark = nullptr;
     SettingsNote* m_lock = nullptr;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

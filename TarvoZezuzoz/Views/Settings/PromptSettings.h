@@ -14,7 +14,6 @@
 #include <vector>
 
 class AppState;
-class ClientFollow;
 class PromptEditor;
 class QLabel;
 class QPushButton;
@@ -50,6 +49,5 @@ private:
     ThemedLabel* m_saved;
     QPushButton* m_revert;
     QPushButton* m_save;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

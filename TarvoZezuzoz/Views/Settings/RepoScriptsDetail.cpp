@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -74,10 +73,8 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     m_changedElsewhere->setObjectName(QStringLiteral("scripts.changedElsewhere"));
     pane->add(m_changedElsewhere);
     pane->add(buildFooter(*pane));
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::settingsChanged,
-                                                                                &FactoryReader::meChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::settingsChanged, &FactoryReader::meChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();
 }

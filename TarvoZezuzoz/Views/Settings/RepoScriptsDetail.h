@@ -17,7 +17,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class PromptEditor;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,6 +55,5 @@ private:
     ThemedLabel* m_status = nullptr;
     QPushButton* m_revert = nullptr;
     QPushButton* m_save = nullptr;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -2,7 +2,6 @@
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RepoList.h>
@@ -110,10 +109,8 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::settingsChanged,
-                                                                                &FactoryReader::meChanged, &FactoryReader::factoryChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

@@ -17,7 +17,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class OtherGitHubAccounts;
 class QLineEdit;
 class QPushButton;
@@ -72,6 +71,5 @@ private:
     QPushButton* m_addButton;
     OtherGitHubAccounts* m_owners;
     QPointer<HoldMergesSheet> m_sheet;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

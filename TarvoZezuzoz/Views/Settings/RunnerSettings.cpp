@@ -2,7 +2,6 @@
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
@@ -90,10 +89,8 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
         refresh();
     });
     connect(&m_runner, &LocalRunner::finished, this, &RunnerSettings::added);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::machinesChanged, &FactoryReader::factoryChanged,
-                                                                                &FactoryReader::versionsChanged, &FactoryReader::meChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::machinesChanged, &FactoryReader::factoryChanged, &FactoryReader::versionsChanged, &FactoryReader::meChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.factory(), &FactoryReader::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }

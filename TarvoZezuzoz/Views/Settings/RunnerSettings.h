@@ -19,7 +19,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class PrimaryButton;
 class QLineEdit;
 class QPushButton;
@@ -85,6 +84,5 @@ private:
     PrimaryButton* m_addButton = nullptr;
     SettingsNote* m_addProblem = nullptr;
 
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
@@ -80,10 +79,8 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::factoryChanged,
-                                                                                &FactoryReader::meChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &SecretsSettings::demoPosted);
     m_ages = new ShownAges(
         m_state, [this] { m_refreshCall.schedule(); }, this);

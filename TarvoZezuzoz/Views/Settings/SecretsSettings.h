@@ -15,7 +15,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -60,7 +59,6 @@ private:
     QLineEdit* m_value = nullptr;
     SettingsRow* m_sendRow = nullptr;
     QPushButton* m_set = nullptr;
-    std::unique_ptr<ClientFollow> m_follow;
     ShownAges* m_ages = nullptr;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -2,7 +2,6 @@
 #include <TarvoZezuzoz/Views/Settings/ZezuzozAdminsCard.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
@@ -58,8 +57,8 @@ ZezuzozAdminsCard::ZezuzozAdminsCard(AppState& state, QWidget* parent) : QWidget
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows());
     m_lock = adminsOnlyNote(m_section, QStringLiteral("Only admins can change who's an admin."));
     m_section->addRow(m_lock);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::membersChanged, &FactoryReader::meChanged},
-                                              [this] { m_refreshCall.schedule(); });
+    for (const auto signal : {&FactoryReader::membersChanged, &FactoryReader::meChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         const FactoryReader& client = m_state.factory();
         if (name != QStringLiteral("ZezuzozAdminsCard.demo") || !client.isAdmin())

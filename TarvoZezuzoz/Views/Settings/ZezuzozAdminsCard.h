@@ -16,7 +16,6 @@
 #include <optional>
 
 class AppState;
-class ClientFollow;
 class SettingsNote;
 class SettingsSection;
 
@@ -38,6 +37,5 @@ private:
     SettingsSection* m_section;
     SettingsNote* m_lock;
     std::unique_ptr<KeyedWidgets> m_rows;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

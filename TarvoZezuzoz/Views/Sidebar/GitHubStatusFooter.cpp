@@ -1,6 +1,6 @@
 #include "GitHubStatusFooter.h"
 
-#include "ClientFollower.h"
+#include "FactoryShownChanges.h"
 #include "FooterRow.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -59,7 +59,8 @@ QUrl GitHubStatusFooter::link(const Wire::GitHubStatus& status)
 }
 
 GitHubStatusFooter::GitHubStatusFooter(AppState& state, OpenUrl open, QWidget* parent)
-    : QWidget(parent), m_state(state), m_open(std::move(open)), m_follower(new ClientFollower(state, [this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_open(std::move(open)), m_follower(new ClientFollow(
+                                                                    state.factory(), factoryShownChanges, [this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("GitHubStatusFooter"));
     auto* column = new QVBoxLayout(this);

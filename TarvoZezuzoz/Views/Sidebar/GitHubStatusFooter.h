@@ -13,7 +13,7 @@
 #include <functional>
 
 class AppState;
-class ClientFollower;
+class ClientFollow;
 class FooterRow;
 class ThemedLabel;
 
@@ -35,7 +35,7 @@ private:
 
     AppState& m_state;
     OpenUrl m_open;
-    ClientFollower* m_follower;
+    ClientFollow* m_follower;
     FooterRow* m_row = nullptr;
     ThemedLabel* m_detail = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "SidebarGoalDropRow.h"
 #include "SidebarGoalRow.h"
 #include <TarvoZezuzoz/State/FactoryReader.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/Components/GoalsSkeleton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -47,7 +47,7 @@ bool sampleOrLiveGoalsExist(const LiveData& liveData)
 
 SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_drops(new SidebarGoalDrops(this)), m_list(new QVBoxLayout(this)), m_rowParts(*m_list, 1),
-      m_schedule(new SidebarSchedule([this] { refresh(); }, this)), m_statsSchedule(new SidebarSchedule([this] { showStats(); }, this))
+      m_schedule(new ClientFollow([this] { refresh(); }, this)), m_statsSchedule(new ClientFollow([this] { showStats(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.goals"));
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -66,17 +66,17 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
     connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.sheets().setGoalSheet(MachineSheet::makeNew()); });
     m_list->addWidget(m_newGoal);
-    connect(&state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.factory().changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.preferences(), &Preferences::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.goals(), &GoalList::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, m_schedule, &ClientFollow::schedule);
+    connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &ClientFollow::schedule);
+    connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &ClientFollow::schedule);
     // Task changes only move the counts.
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged,
-                                     &FactoryReader::followsChanged, &FactoryReader::goalOrderChanged, &FactoryReader::statusChanged});
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &ClientFollow::schedule);
+    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged,
+                                            &FactoryReader::followsChanged, &FactoryReader::goalOrderChanged, &FactoryReader::statusChanged});
     refresh();
 }
 

@@ -18,7 +18,7 @@ class SidebarGoalDrops;
 class SidebarGoalDropRow;
 class SidebarGoalRow;
 class SidebarRow;
-class SidebarSchedule;
+class ClientFollow;
 
 class SidebarGoals final : public QWidget {
     Q_OBJECT
@@ -51,6 +51,6 @@ private:
     std::vector<SidebarGoalRow*> m_rows;
     SidebarGoalDropRow* m_allGoals;
     SidebarRow* m_newGoal;
-    SidebarSchedule* m_schedule;
-    SidebarSchedule* m_statsSchedule;
+    ClientFollow* m_schedule;
+    ClientFollow* m_statsSchedule;
 };

@@ -3,7 +3,7 @@
 #include "SidebarRow.h"
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include "SidebarSymbols.h"
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -69,16 +69,16 @@ std::optional<std::string> myLogin(const FactoryReader& factory)
 } // namespace
 
 SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_rowParts(*m_list), m_schedule(new SidebarSchedule([this] { rebuild(); }, this)),
-      m_selection(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_rowParts(*m_list), m_schedule(new ClientFollow([this] { rebuild(); }, this)),
+      m_selection(new ClientFollow([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.machines"));
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
-    connect(&state.demo(), &DemoOrganisation::machinesChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.navigation(), &Navigation::changed, m_selection, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                     &FactoryReader::machinesChanged, &FactoryReader::versionsChanged});
+    connect(&state.demo(), &DemoOrganisation::machinesChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_selection, &ClientFollow::schedule);
+    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                            &FactoryReader::machinesChanged, &FactoryReader::versionsChanged});
     rebuild();
 }
 

@@ -16,7 +16,7 @@
 class AppState;
 class QVBoxLayout;
 class SidebarRow;
-class SidebarSchedule;
+class ClientFollow;
 struct Machine;
 namespace Wire {
 struct Machine;
@@ -45,6 +45,6 @@ private:
     // The rows' machine ids, in their order.
     std::vector<std::string> m_rowIDs;
     std::optional<std::string> m_clicked;
-    SidebarSchedule* m_schedule;
-    SidebarSchedule* m_selection;
+    ClientFollow* m_schedule;
+    ClientFollow* m_selection;
 };

@@ -3,7 +3,7 @@
 #include "SidebarNavigationRow.h"
 #include "SidebarNotificationRow.h"
 #include <TarvoZezuzoz/State/FactoryReader.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.navigation"));
     auto* list = new QVBoxLayout(this);
@@ -37,19 +37,19 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
     for (const auto signal : {&AppState::tasksChanged})
-        connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.preferences(), &Preferences::notificationsChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                     &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged, &FactoryReader::decisionsChanged,
-                                     &FactoryReader::intakeChanged, &FactoryReader::notesChanged, &FactoryReader::quietHoursChanged,
-                                     &FactoryReader::followsChanged});
+        connect(&state, signal, m_schedule, &ClientFollow::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.preferences(), &Preferences::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.preferences(), &Preferences::notificationsChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.goals(), &GoalList::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &ClientFollow::schedule);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &ClientFollow::schedule);
+    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                            &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged, &FactoryReader::decisionsChanged,
+                                            &FactoryReader::intakeChanged, &FactoryReader::notesChanged, &FactoryReader::quietHoursChanged,
+                                            &FactoryReader::followsChanged});
     refresh();
 }
 

@@ -15,7 +15,7 @@
 class AppState;
 class SidebarNavigationRow;
 class SidebarNotificationRow;
-class SidebarSchedule;
+class ClientFollow;
 
 class SidebarNavigation final : public QWidget {
     Q_OBJECT
@@ -33,5 +33,5 @@ private:
     AppState& m_state;
     std::map<Destination::Kind, SidebarNavigationRow*> m_rows;
     SidebarNotificationRow* m_status;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
 };

@@ -2,7 +2,7 @@
 
 #include "SidebarRow.h"
 #include <TarvoZezuzoz/State/FactoryReader.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -43,15 +43,15 @@ QWidget* avatarFrame(const SidebarPerson& person, QWidget* parent)
 } // namespace
 
 SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_rowParts(*m_list), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_list(new QVBoxLayout(this)), m_rowParts(*m_list), m_schedule(new ClientFollow([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("sidebar.people"));
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
-    connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.factory().changes(), &ChangeStream::membersChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                     &FactoryReader::onlineChanged, &FactoryReader::sidebarPicksChanged});
+    connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.factory().changes(), &ChangeStream::membersChanged, m_schedule, &ClientFollow::schedule);
+    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                            &FactoryReader::onlineChanged, &FactoryReader::sidebarPicksChanged});
     refresh();
 }
 

@@ -13,7 +13,7 @@
 
 class AppState;
 class QVBoxLayout;
-class SidebarSchedule;
+class ClientFollow;
 
 class SidebarPeople final : public QWidget {
     Q_OBJECT
@@ -34,5 +34,5 @@ private:
     KeyedWidgets m_rowParts;
     std::vector<SidebarRules::SidebarPerson> m_people;
     std::vector<QWidget*> m_rows;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
 };

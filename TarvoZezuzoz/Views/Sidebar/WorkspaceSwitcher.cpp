@@ -1,6 +1,6 @@
 #include "WorkspaceSwitcher.h"
 
-#include "ClientFollower.h"
+#include "FactoryShownChanges.h"
 #include "ZezuzozMenu.h"
 
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
@@ -34,7 +34,8 @@ QString shownName(const AppState& state)
 } // namespace
 
 WorkspaceSwitcher::WorkspaceSwitcher(AppState& state, QWidget* parent)
-    : QAbstractButton(parent), m_state(state), m_follower(new ClientFollower(state, [this] { refresh(); }, this))
+    : QAbstractButton(parent), m_state(state), m_follower(new ClientFollow(
+                                                   state.factory(), factoryShownChanges, [this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("WorkspaceSwitcher"));
     setFocusPolicy(Qt::NoFocus);

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 class AppState;
-class ClientFollower;
+class ClientFollow;
 
 class WorkspaceSwitcher final : public QAbstractButton {
     Q_OBJECT
@@ -37,7 +37,7 @@ private:
     void openMenu();
 
     AppState& m_state;
-    ClientFollower* m_follower;
+    ClientFollow* m_follower;
     QPointer<ZezuzozMenu> m_menu;
     bool m_hovering = false;
 };

@@ -1,7 +1,6 @@
 #include "LinkedCard.h"
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -52,8 +51,8 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_column->addWidget(m_footer);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::intakeChanged},
-                                              [this] { m_refresh.schedule(); });
+    for (const auto signal : {&FactoryReader::intakeChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 
 class AppState;
-class ClientFollow;
 class QVBoxLayout;
 class ThemedLabel;
 
@@ -36,6 +35,5 @@ private:
     ThemedLabel* m_footer = nullptr;
     // What the rows were made from, so they are made again only when it changes.
     std::string m_shownKey;
-    std::unique_ptr<ClientFollow> m_follow;
     CoalescedCall m_refresh;
 };

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
-#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/Views/Usage/UsageCard.h>
@@ -106,7 +106,7 @@ private:
 };
 
 UsageView::UsageView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_accounts(ZezuzozData::usageAccounts()), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_accounts(ZezuzozData::usageAccounts()), m_schedule(new ClientFollow([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("UsageView"));
     // The page's texts and bars carry colours of a scheme, so a new scheme draws them again.
@@ -187,9 +187,9 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
 
-    m_schedule->followClient(m_state, {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
-                                          &FactoryReader::factoryChanged});
-    connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &SidebarSchedule::schedule);
+    m_schedule->follow(m_state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
+                                              &FactoryReader::factoryChanged});
+    connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &ClientFollow::schedule);
     refresh();
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 class AppState;
-class SidebarSchedule;
+class ClientFollow;
 class GoalTimeCard;
 class QCheckBox;
 class QGridLayout;
@@ -52,7 +52,7 @@ private:
     std::vector<UsageAccount> m_accounts;
     std::vector<UsageScreenRules::GoalTime> m_goalTime;
     HTTPCall m_goalTimeCall;
-    SidebarSchedule* m_schedule;
+    ClientFollow* m_schedule;
     std::optional<bool> m_wasLive;
 
     QWidget* m_column = nullptr;

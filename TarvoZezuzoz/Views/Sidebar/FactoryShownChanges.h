@@ -9,6 +9,6 @@
 
 #include <vector>
 
-inline const std::vector<ClientFollow::Signal> factoryShownChanges{
-    &FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::statusChanged,
-    &FactoryReader::meChanged,      &FactoryReader::githubStatusChanged,   &FactoryReader::factoryIconChanged};
+inline const std::vector<ClientFollow::Signal> factoryShownChanges{&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged,
+    &FactoryReader::statusChanged, &FactoryReader::meChanged,
+    &FactoryReader::githubStatusChanged, &FactoryReader::factoryIconChanged};

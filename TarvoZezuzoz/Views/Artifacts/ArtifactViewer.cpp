@@ -184,6 +184,8 @@ void ArtifactViewer::load()
     if (m_artifact.bytes > std::uint64_t(ArtifactFiles::sizeCap))
         return fail(*ArtifactFiles::refusal(ArtifactFiles::sizeCap + 1));
     FactoryReader& client = m_state.factory();
+    if (!client.isSignedIn())
+        return fail("Not signed in.");
     QPointer<ArtifactViewer> self(this);
     // The announced size may be wrong: the download itself stops at the cap.
     m_download = client.attachments().attachment(

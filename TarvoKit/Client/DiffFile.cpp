@@ -482,9 +482,9 @@ std::vector<ParsedFile> parseInRuns(const std::shared_ptr<const std::string>& sh
     return files;
 }
 
-// A file's rows are built on the thread that first shows it, at about 8 ms per MB of its text: a file
-// over this size is built during the parse instead, on the parse's thread, so showing it never holds
-// up the window for more than a few milliseconds.
+// A file's rows are built on the thread that first shows it, in a time that grows with its text: a
+// file over this size is built during the parse instead, on the parse's thread, so showing a large
+// file never holds up the window.
 constexpr std::size_t leastBytesBuiltInParse = 1 << 20;
 
 std::vector<DiffHunk> builtHunks(const std::shared_ptr<const std::string>& text, std::string_view piece)

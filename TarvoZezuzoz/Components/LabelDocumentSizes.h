@@ -4,7 +4,7 @@
 // selectable text), measured in a document of the label's own that each width lays out once. QLabel
 // sets its document to the width it is asked about, reads the size and sets the width back, laying
 // the text out twice for every question, and a size hint asks three widths: a card of such labels
-// laid each one's text out about twenty times as its page opened. The answers are QLabel's, number
+// laid each one's text out many times over as its page opened. The answers are QLabel's, number
 // for number, so a layout places the label where it placed a QLabel; they are kept while the text,
 // its format, font and alignment stay the same. A label with no selection, focus or keyboard reach
 // is painted from the same document, as QLabel paints its own: QLabel laid its document out once

@@ -109,8 +109,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     const QWidget* widget) const
 {
     // A scroll bar beside a page runs the page's height, and its groove and handle are gradients
-    // that long, outlined down both sides: drawn whole, each one woke Qt's pool and waited for it,
-    // 0.3 ms a bar.
+    // that long, outlined down both sides: drawn whole, each one woke Qt's pool and waited for it.
     if (control == CC_ScrollBar && option && painter && option->rect.height() > option->rect.width()) {
         RasterBands::draw(
             *painter, option->rect, [&](QPainter& onBand) { QProxyStyle::drawComplexControl(control, option, &onBand, widget); },

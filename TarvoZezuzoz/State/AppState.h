@@ -326,8 +326,8 @@ private:
     mutable TaskCache m_taskCache;
     mutable GoalTaskPositions m_goalTaskPositions;
     // A new list's id index is built in a turn of its own: left to the first read, it lengthened the
-    // first update after a snapshot (7-16 ms at 100,000 tasks); in the pass that applied the list, it
-    // would lengthen the pass before the first drawing.
+    // first update after a snapshot; in the pass that applied the list, it would lengthen the pass
+    // before the first drawing.
     CoalescedCall m_taskIndexCall{*this, [this] { m_taskCache.sync(tasks(), tasksRevision(), isLive()); }};
     void followTaskPlaces(const ListChanges& changes);
 

@@ -2,7 +2,7 @@
 
 // A title's advance in a font, measured again only when the title or the font changes. A page's
 // layouts ask a button for its size hint dozens of times as the page opens, and each asking shaped
-// its title anew: a task page's decision buttons spent about a millisecond of its first turn so.
+// its title anew, and a task page's decision buttons lengthened its first turn so.
 
 #include <QFont>
 #include <QString>

@@ -93,8 +93,8 @@ struct Candidates {
     TaskRanker rankTasks;
 };
 
-// A query with words and no ranker scores this many tasks, the first of the list: every task of an
-// organisation scored on the window's thread held a keystroke for 60 ms at 11,801 tasks.
+// A query with words and no ranker scores this many tasks, the first of the list: every task of a
+// large organisation scored on the window's thread held up the keystroke past a frame.
 inline constexpr std::size_t tasksScoredUnranked = 2000;
 
 // With nothing typed: this task's actions, five recent items, eight tasks (those waiting on the

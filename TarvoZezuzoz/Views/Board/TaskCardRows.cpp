@@ -202,8 +202,9 @@ void CardBuilder::footer()
             progress->paint(painter, box.toRect(), scheme, now);
         },
         {}, words);
-    // A line cut short for the card's width reads whole under the pointer. Measured for every
-    // card as it is laid out, the line made opening another goal's board twice as slow.
+    // A line cut short for the card's width reads whole under the pointer. It is measured only when
+    // the pointer asks: measured for every card as it is laid out, it slowed opening another goal's
+    // board.
     m_elements.back().helpLater = [progress, now, room = m_content, words] {
         return progress->naturalWidth(now) > room ? words : QString();
     };

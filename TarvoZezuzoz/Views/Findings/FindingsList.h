@@ -1,7 +1,7 @@
 #pragma once
 
 // The explorer's list of findings: an item model over the summary's rows, drawn by a delegate, so
-// 10,000 findings lay out as fast as a plain list. A click that changes a filter moves the list's
+// many thousands of findings lay out as fast as a plain list. A click that changes a filter moves the list's
 // rows along the quick spring: those that stay glide to their new places, those that come or go
 // fade; the list holds its new rows at once. Typing in the search changes the rows at once.
 

@@ -68,7 +68,7 @@ struct OwnPages {
 
 // A picture on pages of its own rather than in a heap the threads share. Freeing a screenshot in
 // such a heap trims it while holding its lock, and the window's thread, which shares that heap when
-// there are more threads than heaps, waited 40-110 ms there to allocate a few bytes of text layout.
+// there are more threads than heaps, waited there past a frame to allocate a few bytes of text layout.
 QImage onOwnPages(QSize size, QImage::Format format)
 {
     const qsizetype bitsPerLine = qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel();

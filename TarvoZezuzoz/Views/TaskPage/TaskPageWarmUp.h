@@ -4,8 +4,8 @@
 // the window first shows, a few steps a turn. Qt finds and loads each font, and draws each glyph,
 // once per thread, the app's style and the symbols' renderer make their first drawing once, the
 // composer's shadow is blurred once, and ICU its date patterns and each symbol its parsed file once:
-// left to the first page opened, that cost the turn it was made in about 9 ms and its first paint
-// a few more, so the first page stalled the window past a frame where later ones did not. The app
+// left to the first page opened, that lengthened the turn it was made in and its first paint, so
+// the first page stalled the window past a frame where later ones did not. The app
 // starts it as its window first shows, with other pages' first drawings to take after its own
 // (`LaunchWarmUp`); it ends itself once every step is done. The fonts it readied stay loaded after
 // it has gone: Qt's font cache lets go of fonts nobody holds.

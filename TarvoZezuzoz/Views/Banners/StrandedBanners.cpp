@@ -100,9 +100,8 @@ QWidget* OfflineBanner::makePanel()
     column->addWidget(heading(panel));
     for (const Session& session : machine->stranded())
         column->addWidget(new StrandedRow(m_state, *machine, session, true, panel));
-    auto* footnote = ThemedLabel::line(QString::fromLatin1(Rules::footnote.data(), qsizetype(Rules::footnote.size())), Theme::textFaint,
-                                       Theme::font(11.5), panel, QStringLiteral("offline.footnote"));
-    footnote->setWordWrap(true);
+    auto* footnote = ThemedLabel::wrapped(QString::fromLatin1(Rules::footnote.data(), qsizetype(Rules::footnote.size())), Theme::textFaint,
+        Theme::font(11.5), panel, QStringLiteral("offline.footnote"));
     column->addWidget(footnote);
     return panel;
 }
@@ -204,9 +203,8 @@ QWidget* LiveStrandedBanner::makePanel()
     const Rules::PushLine push = Rules::livePushLine(task->pushed, task->state);
     lines->addWidget(Look::symbolLabel(push.safe ? "checkmark.icloud"_symbol : "exclamationmark.icloud"_symbol, strandedText(push.text),
                                        push.safe ? Theme::State::merged : Theme::State::awaitingApproval, "liveStranded.push", panel));
-    auto* wait = ThemedLabel::line(strandedText(Rules::liveWaitLine(stranding->name)), Theme::textMuted, Theme::font(11.5), panel,
-                                   QStringLiteral("liveStranded.wait"));
-    wait->setWordWrap(true);
+    auto* wait = ThemedLabel::wrapped(strandedText(Rules::liveWaitLine(stranding->name)), Theme::textMuted, Theme::font(11.5), panel,
+        QStringLiteral("liveStranded.wait"));
     lines->addWidget(wait);
     body->addLayout(lines, 1);
     body->addSpacing(8);

@@ -43,9 +43,8 @@ void StrandedRow::build(const ZezuzozTask& task)
     details->addWidget(safetyLine());
     const Rules::OutlookFacts facts{task.shareable, m_session.stranded ? m_session.stranded->autoResumeIn : std::nullopt, m_machine.id,
                                     LocalOwnership::isMine(m_machine.owner), m_machine.owner.firstName()};
-    auto* outlook = ThemedLabel::line(QString::fromStdString(Rules::outlook(facts)), Theme::textMuted, Theme::font(11.5), this,
-                                      QStringLiteral("stranded.outlook"));
-    outlook->setWordWrap(true);
+    auto* outlook = ThemedLabel::wrapped(QString::fromStdString(Rules::outlook(facts)), Theme::textMuted, Theme::font(11.5), this,
+        QStringLiteral("stranded.outlook"));
     details->addWidget(outlook);
     row->addLayout(details, 1);
     row->addSpacing(8);
@@ -59,9 +58,8 @@ QWidget* StrandedRow::titleLine(const ZezuzozTask& task)
     holder->setLayout(line);
     line->addWidget(
         ThemedLabel::line(QString::fromStdString(task.id), Theme::textMuted, Theme::monospacedFont(11.5), holder, QStringLiteral("stranded.id")));
-    auto* title = ThemedLabel::line(QString::fromStdString(task.title), Theme::text, Theme::font(13, QFont::Medium), holder,
-                                    QStringLiteral("stranded.title"));
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(QString::fromStdString(task.title), Theme::text, Theme::font(13, QFont::Medium), holder,
+        QStringLiteral("stranded.title"));
     line->addWidget(title, 1);
     return holder;
 }

@@ -119,8 +119,7 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
 
     auto* titleRow = noteRowLayout(6);
     titleRow->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 11, this));
-    auto* title = ThemedLabel::line(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this, QStringLiteral("ComposerTitle"));
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this, QStringLiteral("ComposerTitle"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
@@ -227,8 +226,7 @@ QWidget* DraftNoteCard::buildHeader(AppState& state)
     pending.height = 16;
     pending.fillOpacity = 0.13;
     headerRow->addWidget(new CapsuleBadge(pending, header));
-    m_anchor = ThemedLabel::line(anchorText(), Theme::textMuted, Theme::monospacedFont(11), header, QStringLiteral("NoteAnchor"));
-    m_anchor->setElidedAtEnd(true);
+    m_anchor = ThemedLabel::elided(anchorText(), Theme::textMuted, Theme::monospacedFont(11), header, QStringLiteral("NoteAnchor"));
     headerRow->addWidget(m_anchor, 1);
     m_editButton = new DiffIconButton("pencil.line"_symbol, QStringLiteral("Edit"), header);
     m_editButton->setObjectName(QStringLiteral("NoteEdit"));

@@ -124,9 +124,8 @@ public:
         first->addStretch(1);
         texts->addLayout(first);
         if (repo.description) {
-            auto* description = ThemedLabel::line(QString::fromStdString(*repo.description), Theme::textFaint, Theme::font(11.5), this);
+            auto* description = ThemedLabel::elided(QString::fromStdString(*repo.description), Theme::textFaint, Theme::font(11.5), this);
             description->setToolTip(description->text());
-            description->setElidedAtEnd(true);
             texts->addWidget(description);
         }
         line->addLayout(texts, 1);

@@ -120,9 +120,8 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     header->setContentsMargins(20, 20, 20, 20);
     header->setSpacing(4);
     header->addWidget(ThemedLabel::line(QStringLiteral("Recurring / Scheduled"), Theme::text, Theme::font(17, QFont::DemiBold), list));
-    m_explainer = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), list);
+    m_explainer = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), list);
     m_explainer->setObjectName(QStringLiteral("recurring.explainer"));
-    m_explainer->setWordWrap(true);
     header->addWidget(m_explainer);
     column->addLayout(header);
     column->addWidget(divider(list));
@@ -136,9 +135,8 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     empty->addWidget(new SymbolView("clock.arrow.circlepath"_symbol, Theme::textMuted, 26, m_empty), 0, Qt::AlignHCenter);
     empty->addWidget(ThemedLabel::line(QStringLiteral("Nothing recurring or scheduled yet"), Theme::textMuted, Theme::font(13), m_empty), 0,
                      Qt::AlignHCenter);
-    ThemedLabel* example = ThemedLabel::line(QStringLiteral("Say, a weekly check for dependency updates, or a task prepped to run tomorrow morning."),
-                                             Theme::textMuted, Theme::font(12), m_empty);
-    example->setWordWrap(true);
+    ThemedLabel* example = ThemedLabel::wrapped(QStringLiteral("Say, a weekly check for dependency updates, or a task prepped to run tomorrow morning."),
+        Theme::textMuted, Theme::font(12), m_empty);
     example->setAlignment(Qt::AlignHCenter);
     empty->addWidget(example);
     empty->addStretch(1);

@@ -88,8 +88,7 @@ void TaskHovercard::addMeta(const ZezuzozTask& task)
     auto* meta = row(6);
     auto* goal = row(4);
     goal->addWidget(new SymbolView("scope"_symbol, Theme::textMuted, 11, this));
-    auto* goalName = ThemedLabel::line(qText(task.goalName), Theme::textMuted, font, this, QStringLiteral("taskHovercard.goal"));
-    goalName->setElidedAtEnd(true);
+    auto* goalName = ThemedLabel::elided(qText(task.goalName), Theme::textMuted, font, this, QStringLiteral("taskHovercard.goal"));
     goalName->setMinimumWidth(1);
     goalName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     goal->addWidget(goalName, 0);

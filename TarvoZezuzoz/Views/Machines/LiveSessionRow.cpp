@@ -112,8 +112,7 @@ void LiveSessionRow::buildLayout()
                                    QStringLiteral("liveSessionRow.taskID"));
     chipRow->addWidget(m_chipText);
     titleLine->addWidget(m_chip);
-    m_title = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::Medium), this, QStringLiteral("liveSessionRow.title"));
-    m_title->setElidedAtEnd(true);
+    m_title = ThemedLabel::elided(QString(), Theme::text, Theme::font(13, QFont::Medium), this, QStringLiteral("liveSessionRow.title"));
     titleLine->addWidget(m_title, 1);
     m_titleIcon = new AgentIcon("shell", 13, Theme::textMuted, this);
     titleLine->addWidget(m_titleIcon);
@@ -143,8 +142,7 @@ void LiveSessionRow::buildLayout()
     m_detailDot = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(11.5), this, QStringLiteral("liveSessionRow.detailDot"));
     m_detailDot->setText(QStringLiteral("\u00B7"));
     detailLine->addWidget(m_detailDot);
-    m_detail = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("liveSessionRow.detail"));
-    m_detail->setElidedAtEnd(true);
+    m_detail = ThemedLabel::elided(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("liveSessionRow.detail"));
     detailLine->addWidget(m_detail, 1);
     lines->addLayout(detailLine);
     row->addLayout(lines, 1);

@@ -407,8 +407,7 @@ QWidget* MachineSetupSheet::buildFooter()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(sheetPadding, 0, sheetPadding, 0);
     row->setSpacing(10);
-    m_parts->refusal = ThemedLabel::line(QString(), Theme::State::cancelled, Theme::font(12), nullptr, QStringLiteral("setup.refusal"));
-    m_parts->refusal->setElidedAtEnd(true);
+    m_parts->refusal = ThemedLabel::elided(QString(), Theme::State::cancelled, Theme::font(12), nullptr, QStringLiteral("setup.refusal"));
     row->addWidget(m_parts->refusal);
     row->addStretch(1);
     auto* cancel = footerButton(QStringLiteral("Cancel"), false, QStringLiteral("setup.cancel"));

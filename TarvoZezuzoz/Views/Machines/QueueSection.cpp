@@ -253,8 +253,7 @@ QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
     auto* top = new QHBoxLayout;
     top->setSpacing(7);
     top->addWidget(ThemedLabel::line(id, Theme::textMuted, Theme::monospacedFont(11.5), shown, QStringLiteral("queue.taskID")));
-    auto* title = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::Medium), shown, QStringLiteral("queue.title"));
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(QString(), Theme::text, Theme::font(13, QFont::Medium), shown, QStringLiteral("queue.title"));
     // A long title gives way to the chips beside it, cut short at its end.
     title->setMinimumWidth(QueueSectionParts::shortestTitle);
     top->addWidget(title);
@@ -264,8 +263,7 @@ QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
     top->addWidget(dot, 0, Qt::AlignVCenter);
     top->addStretch(1);
     texts->addLayout(top);
-    auto* reason = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), shown, QStringLiteral("queue.reason"));
-    reason->setWordWrap(true);
+    auto* reason = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), shown, QStringLiteral("queue.reason"));
     texts->addWidget(reason);
     line->addLayout(texts, 1);
 

@@ -326,11 +326,9 @@ QLabel* RunnerChangesSheet::blockLabel(const RunnerChanges::NoteBlock& block, QW
     if (block.kind == Kind::bullet)
         text = QStringLiteral("<span style=\"color:%1\">•</span>&nbsp;&nbsp;").arg(Theme::textMuted.in(*this).name()) + text;
     const bool isHeading = block.kind == Kind::heading;
-    auto* shown
-        = ThemedLabel::line(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
-            parent, QStringLiteral("runnerChanges.block"));
+    auto* shown = ThemedLabel::wrapped(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
+        parent, QStringLiteral("runnerChanges.block"));
     shown->setTextFormat(Qt::RichText);
-    shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextBrowserInteraction);
     shown->setOpenExternalLinks(false);
     if (block.kind == Kind::bullet)

@@ -278,9 +278,8 @@ void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phas
         first += QStringLiteral(" to ") + QString::fromStdString(*phase.version);
     lines->addWidget(ThemedLabel::line(first, Theme::text, Theme::font(fontSize), failure, QStringLiteral("runnerUpdate.text")));
     if (phase.message) {
-        auto* message = ThemedLabel::line(QString::fromStdString(*phase.message), Theme::textMuted, Theme::font(messageSize), failure,
-                                          QStringLiteral("runnerUpdate.message"));
-        message->setWordWrap(true);
+        auto* message = ThemedLabel::wrapped(QString::fromStdString(*phase.message), Theme::textMuted, Theme::font(messageSize), failure,
+            QStringLiteral("runnerUpdate.message"));
         message->setTextInteractionFlags(Qt::TextSelectableByMouse);
         message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3);
         lines->addWidget(message);

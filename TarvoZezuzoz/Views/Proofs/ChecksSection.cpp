@@ -89,15 +89,13 @@ NotRunRow::NotRunRow(const Wire::TaskNotRun& check, bool first, QWidget* parent)
                           Theme::monospacedFont(12.5), this);
     command->setObjectName(QStringLiteral("notRun.command"));
     texts->addWidget(command);
-    auto* why = ThemedLabel::line(QString::fromStdString(ProofRules::notRunWhy(check)), ProofLooks::color(ProofRules::notRunWhyTone(check)),
-                      Theme::font(11.5), this);
+    auto* why = ThemedLabel::wrapped(QString::fromStdString(ProofRules::notRunWhy(check)), ProofLooks::color(ProofRules::notRunWhyTone(check)),
+        Theme::font(11.5), this);
     why->setObjectName(QStringLiteral("notRun.why"));
-    why->setWordWrap(true);
     texts->addWidget(why);
     if (const auto waiver = ProofRules::waiverLine(check)) {
-        auto* line2 = ThemedLabel::line(QString::fromStdString(*waiver), Theme::textMuted, Theme::font(11.5), this);
+        auto* line2 = ThemedLabel::wrapped(QString::fromStdString(*waiver), Theme::textMuted, Theme::font(11.5), this);
         line2->setObjectName(QStringLiteral("notRun.waiver"));
-        line2->setWordWrap(true);
         texts->addWidget(line2);
     }
     line->addLayout(texts, 1);

@@ -315,8 +315,7 @@ ProofCaption::ProofCaption(std::string_view symbol, const std::string& caption, 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(5);
     line->addWidget(new SymbolView(ProofLooks::symbol(symbol), Theme::textMuted, 11, this));
-    auto* text = ThemedLabel::line(verbatim(caption), Theme::textMuted, Theme::font(11), this);
+    auto* text = ThemedLabel::elided(verbatim(caption), Theme::textMuted, Theme::font(11), this);
     text->setObjectName(QStringLiteral("proofCaption.text"));
-    text->setElidedAtEnd(true);
     line->addWidget(text, 1);
 }

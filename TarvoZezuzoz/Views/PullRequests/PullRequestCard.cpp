@@ -165,9 +165,8 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
     auto* number = ThemedLabel::line(QStringLiteral("#") + QString::number(pr.number), Theme::textMuted, Theme::monospacedFont(13.5, QFont::DemiBold), box);
     number->setObjectName(QStringLiteral("pullRequest.number"));
     second->addWidget(number);
-    auto* title = ThemedLabel::line(QString::fromStdString(task.title), Theme::text, Theme::font(13.5, QFont::DemiBold), box);
+    auto* title = ThemedLabel::elided(QString::fromStdString(task.title), Theme::text, Theme::font(13.5, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("pullRequest.title"));
-    title->setElidedAtEnd(true);
     title->setToolTip(QString::fromStdString(task.title));
     second->addWidget(title, 1);
     column->addLayout(second);
@@ -206,9 +205,8 @@ QWidget* PullRequestCard::noChecks(const ZezuzozTask& task, const PullRequest& p
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new SymbolView(pr.isLocal() ? "checkmark.seal"_symbol : "circle.dashed"_symbol, Theme::textFaint, 12, box), 0, Qt::AlignTop);
-    auto* note = ThemedLabel::line(QString::fromStdString(PullRequestRules::noChecksNote(task, pr)), Theme::textMuted, Theme::font(11.5), box);
+    auto* note = ThemedLabel::wrapped(QString::fromStdString(PullRequestRules::noChecksNote(task, pr)), Theme::textMuted, Theme::font(11.5), box);
     note->setObjectName(QStringLiteral("pullRequest.note"));
-    note->setWordWrap(true);
     line->addWidget(note, 1);
     column->addLayout(line);
     if (PullRequestRules::offersRecheckWithoutChecks(task, pr)) {

@@ -173,9 +173,8 @@ QWidget* HandRaiseCard::topLine(const ZezuzozTask& task)
         auto* id = ThemedLabel::line(ReviewParts::qt(task.id), Theme::textMuted, Theme::monospacedFont(12), box);
         id->setObjectName(QStringLiteral("handRaise.taskID"));
         items->addWidget(id);
-        auto* title = ThemedLabel::line(ReviewParts::qt(task.title), Theme::text, Theme::font(12.5, QFont::Medium), box);
+        auto* title = ThemedLabel::elided(ReviewParts::qt(task.title), Theme::text, Theme::font(12.5, QFont::Medium), box);
         title->setObjectName(QStringLiteral("handRaise.taskTitle"));
-        title->setElidedAtEnd(true);
         items->addWidget(title);
         // The goal's dot follows the title it belongs to; the room left over goes after it.
         auto* dot = new ColorDot(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color), box);

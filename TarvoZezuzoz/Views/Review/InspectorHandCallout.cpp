@@ -50,11 +50,10 @@ void InspectorHandCallout::refresh()
     auto* top = new QWidget(m_content);
     QBoxLayout* topRow = bareRow(top, 6);
     topRow->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), color, 12, top));
-    auto* title = ThemedLabel::line(ReviewParts::qt(ReviewRules::calloutTitle(task->agent)), Theme::text, Theme::font(12.5, QFont::DemiBold), top);
-    title->setObjectName(QStringLiteral("callout.title"));
     // In a narrow panel the title takes a second line beside the reason, rather than widening the
     // panel's column or losing who needs the hand.
-    title->setWordWrap(true);
+    auto* title = ThemedLabel::wrapped(ReviewParts::qt(ReviewRules::calloutTitle(task->agent)), Theme::text, Theme::font(12.5, QFont::DemiBold), top);
+    title->setObjectName(QStringLiteral("callout.title"));
     topRow->addWidget(title);
     topRow->addStretch(1);
     topRow->addWidget(ThemedLabel::line(ReviewParts::qt(reason.text), color, Theme::font(11), top));

@@ -280,8 +280,7 @@ void NeedsHandView::refreshSummary()
         QBoxLayout* parts = bareRow(entry, 4);
         const ReviewRules::Look reason = ReviewRules::reasonLook(count.reason);
         parts->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), ReviewParts::tone(reason.tone), 11.5, entry));
-        ThemedLabel* text = ThemedLabel::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry);
-        text->setElidedAtEnd(true);
+        ThemedLabel* text = ThemedLabel::elided(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry);
         text->setMinimumWidth(narrowestReason);
         parts->addWidget(text);
         m_summary->layout()->addWidget(entry);

@@ -252,8 +252,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
         return ThemedLabel::line(proofsLine(task), Theme::text, Theme::font(12.5), this);
     case DetailRow::changes: return changesValue(task);
     case DetailRow::branch: {
-        auto* branch = ThemedLabel::line(branchLine(task), Theme::text, Theme::monospacedFont(11.5), this);
-        branch->setElidedAtEnd(true);
+        auto* branch = ThemedLabel::elided(branchLine(task), Theme::text, Theme::monospacedFont(11.5), this);
         branch->setMaximumWidth(220);
         return branch;
     }

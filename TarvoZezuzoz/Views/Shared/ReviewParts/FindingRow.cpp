@@ -33,8 +33,7 @@ FindingRow::FindingRow(const ReviewFinding& finding, QWidget* parent) : QWidget(
     QBoxLayout* metaRow = bareRow(meta, 8);
     metaRow->addWidget(ThemedLabel::line(qt(ReviewRules::kindText(finding.kind)), Theme::textFaint, Theme::font(11), meta));
     if (finding.file) {
-        auto* file = ThemedLabel::line(qt(*finding.file), Theme::textFaint, Theme::monospacedFont(11), meta);
-        file->setElidedAtEnd(true);
+        auto* file = ThemedLabel::elided(qt(*finding.file), Theme::textFaint, Theme::monospacedFont(11), meta);
         metaRow->addWidget(file, 1);
     }
     metaRow->addWidget(ThemedLabel::line(qt(look.meta), Theme::textFaint, Theme::font(11), meta));

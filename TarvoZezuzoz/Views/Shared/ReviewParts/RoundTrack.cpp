@@ -24,8 +24,7 @@ QWidget* roundSlotView(const ReviewRules::RoundSlot& slot, QWidget* parent)
     labelRow->addWidget(ThemedLabel::line(QStringLiteral("R%1").arg(slot.number), slot.hasRound ? Theme::text : Theme::textFaint,
                              Theme::monospacedFont(11, QFont::DemiBold), labels));
     if (slot.hasRound) {
-        auto* label = ThemedLabel::line(qt(slot.label), Theme::textMuted, Theme::font(11), labels, QStringLiteral("roundSlot.label"));
-        label->setElidedAtEnd(true);
+        auto* label = ThemedLabel::elided(qt(slot.label), Theme::textMuted, Theme::font(11), labels, QStringLiteral("roundSlot.label"));
         labelRow->addWidget(label, 1);
     }
     labelRow->addStretch(0);

@@ -363,9 +363,6 @@ public:
     // Command palette (CommandPalette.cpp)
     CommandPalette& palette() { return *m_palette; }
     const CommandPalette& palette() const { return *m_palette; }
-    // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
-    // to the factory; otherwise the sample task changes and the local dispatcher runs.
-    void setShareable(const std::string& id, bool shareable);
     // The demo script given at launch and the notices its steps post to views.
     ScriptPlayer& script() { return *m_script; }
     const ScriptPlayer& script() const { return *m_script; }

@@ -13,11 +13,9 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
-#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -592,7 +590,7 @@ void CommandPalette::perform(TaskAction action, const std::string& taskID)
     case TaskAction::rename:
         return m_state.popovers().setRenamingTask(taskID);
     case TaskAction::toggleShareable:
-        return m_state.setShareable(taskID, !found->shareable);
+        return m_state.operations().setShareable(taskID, !found->shareable);
     case TaskAction::openPullRequest:
         return m_state.operations().openPullRequest(taskID);
     case TaskAction::copyBranch:
@@ -611,34 +609,4 @@ void CommandPalette::copyBranch(const std::string& id)
         return;
     m_state.operations().copyToClipboard(*name);
     m_state.showToast("Copied " + *name, "arrow.triangle.branch", Palette::accent);
-}
-
-// A task's team slots ----------------------------------------------------------------------------
-
-void AppState::setShareable(const std::string& id, bool shareable)
-{
-    const ZezuzozTask* found = taskForAction(id, "setShareable");
-    if (!found || found->shareable == shareable)
-        return;
-    const auto change = [shareable](ZezuzozTask& task) { task.shareable = shareable; };
-    if (isLive()) {
-        Wire::ClientMessageTaskEdit message;
-        message.id = id;
-        message.shareable = shareable;
-        if (!operations().sendTaskAction(id, change, message))
-            return;
-    } else {
-        const Agent who = me();
-        operations().changeSampleTask(id, [&](ZezuzozTask& task) {
-            change(task);
-            DemoTaskChanges::record(task, who, shareable ? "Let it run on teammates' machines" : "Kept it to their own machines");
-        });
-    }
-    if (shareable)
-        showToast(id + " can use team slots now", "person.3.fill", Palette::accent);
-    else
-        showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
-    // Signed in, the factory's own dispatcher decides where the task runs.
-    if (!isLive())
-        demo().dispatch();
 }

@@ -160,6 +160,9 @@ public:
     // change shows at once and stays pending until the factory's version of the task carries it; a
     // refusal from the factory puts back the agent and model the factory has.
     void setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model);
+    // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
+    // to the factory; otherwise the sample task changes and the local dispatcher runs.
+    void setShareable(const std::string& id, bool shareable);
     // The agent, model and builds-on edits sent and not yet carried by the factory's tasks.
     const PendingTaskEdits& pendingEdits() const { return m_pendingEdits; }
     void requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove);

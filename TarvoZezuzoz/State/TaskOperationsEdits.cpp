@@ -1,9 +1,11 @@
-// Changing a task's details: cancel, title, effort, what it builds after, its agent and model, and
-// its reviewers. Each edit that would change nothing does nothing at all.
+// Changing a task's details: cancel, title, effort, what it builds after, its agent and model, its
+// reviewers, and whether it may run on teammates' slots. Each edit that would change nothing does
+// nothing at all.
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -324,6 +326,34 @@ void TaskOperations::pendingEditsRefused()
     if (!m_state.client().notice() || m_pendingEdits.empty())
         return;
     m_pendingEdits.refuse(factoryTasks(m_state.client()), expecting(m_state.client()));
+}
+
+void TaskOperations::setShareable(const std::string& id, bool shareable)
+{
+    const ZezuzozTask* found = m_state.taskForAction(id, "setShareable");
+    if (!found || found->shareable == shareable)
+        return;
+    const auto change = [shareable](ZezuzozTask& task) { task.shareable = shareable; };
+    if (m_state.isLive()) {
+        Wire::ClientMessageTaskEdit message;
+        message.id = id;
+        message.shareable = shareable;
+        if (!sendTaskAction(id, change, message))
+            return;
+    } else {
+        const Agent who = m_state.me();
+        changeSampleTask(id, [&](ZezuzozTask& task) {
+            change(task);
+            DemoTaskChanges::record(task, who, shareable ? "Let it run on teammates' machines" : "Kept it to their own machines");
+        });
+    }
+    if (shareable)
+        m_state.showToast(id + " can use team slots now", "person.3.fill", Palette::accent);
+    else
+        m_state.showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
+    // Signed in, the factory's own dispatcher decides where the task runs.
+    if (!m_state.isLive())
+        m_state.demo().dispatch();
 }
 
 void TaskOperations::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -68,7 +69,7 @@ QString ShareableChip::text() const
 void ShareableChip::toggle()
 {
     if (const std::optional<bool> wanted = ShareableChipRules::clicked(m_facts))
-        m_state.setShareable(m_taskID, *wanted);
+        m_state.operations().setShareable(m_taskID, *wanted);
     m_refreshCall.flush();
 }
 

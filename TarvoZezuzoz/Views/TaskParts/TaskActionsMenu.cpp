@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 
@@ -98,7 +99,7 @@ void TaskActionButtons::addItem(TaskAction action)
         const ZezuzozTask* task = m_state.factory().task(m_taskID);
         item->setCheckable(true);
         item->setChecked(task && task->shareable);
-        connect(item, &QAction::toggled, this, [this](bool shareable) { m_state.setShareable(m_taskID, shareable); });
+        connect(item, &QAction::toggled, this, [this](bool shareable) { m_state.operations().setShareable(m_taskID, shareable); });
         return;
     }
     connect(item, &QAction::triggered, this, [this, action] { m_state.palette().perform(action, m_taskID); });

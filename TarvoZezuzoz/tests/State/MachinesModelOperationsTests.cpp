@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/LocalDispatch.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace machinesmodeltest {
@@ -374,14 +375,14 @@ TEST_F(MachinesModelOperations, SavingReplacesTheEditedMachineOrAddsANewOneAndRu
 TEST_F(MachinesModelOperations, MarkingATaskShareableRecordsItAndLetsItStart)
 {
     useModel({ownedTask("MATE-1", ZezuzozData::oskar(), false)}, {localMachine("mini", ZezuzozData::me(), 1, 1)}, {waiting("MATE-1")});
-    state().setShareable("MATE-1", true);
+    state().operations().setShareable("MATE-1", true);
     EXPECT_TRUE(taskNamed("MATE-1").shareable);
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"MATE-1 can use team slots now", "MATE-1 started on mini"}));
     const auto& line = *std::next(taskNamed("MATE-1").activity.begin());
     EXPECT_EQ(line.who, ZezuzozData::me().name);
     EXPECT_EQ(line.text, "Let it run on teammates' machines");
 
-    state().setShareable("MATE-1", false);
+    state().operations().setShareable("MATE-1", false);
     EXPECT_FALSE(taskNamed("MATE-1").shareable);
     EXPECT_EQ(taskNamed("MATE-1").activity.front().text, "Kept it to their own machines");
     EXPECT_EQ(m_toasts.back(), "MATE-1 will only run on its owner's machines");
@@ -390,7 +391,7 @@ TEST_F(MachinesModelOperations, MarkingATaskShareableRecordsItAndLetsItStart)
 TEST_F(MachinesModelOperations, MarkingAnUnknownTaskShareableSaysNothing)
 {
     useModel({}, {localMachine("mini", ZezuzozData::me(), 1, 1)});
-    state().setShareable("GONE-1", true);
+    state().operations().setShareable("GONE-1", true);
     EXPECT_TRUE(m_toasts.empty());
 }
 
@@ -401,7 +402,7 @@ TEST_F(MachinesModelOperations, SignedInShareableIsOneEditAndItsToastOnceSent)
     goLiveWith();
     keepToasts();
     const auto machines = state().demo().machines();
-    state().setShareable("t1", true);
+    state().operations().setShareable("t1", true);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.edit","id":"t1","shareable":true})"));
     EXPECT_EQ(m_toasts, std::vector<std::string>{"t1 can use team slots now"});
     EXPECT_EQ(state().demo().machines(), machines);
@@ -428,7 +429,7 @@ TEST_F(MachinesModelOperations, SignedInButOfflineTheTwoActionsSayOnlyThatNothin
     goLiveWith();
     dropConnection();
     keepToasts();
-    state().setShareable("t1", true);
+    state().operations().setShareable("t1", true);
     state().demo().resumeElsewhere("t1");
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"You're offline: not sent", "You're offline: not sent"}));
     EXPECT_FALSE(state().task("t1")->shareable);

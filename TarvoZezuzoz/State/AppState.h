@@ -12,21 +12,14 @@
 // Assigning a value equal to the stored one tells nobody; a field's follow-up steps (storing a
 // preference, resetting what depends on it) still run after every assignment.
 
-#include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
-#include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
-#include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
-#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
-#include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
@@ -43,24 +36,17 @@
 #include <TarvoKit/Wire/Goals.h>
 
 #include <QObject>
-#include <QStringList>
-#include <QVariant>
-#include <QVariantMap>
 #include <QPointer>
-#include <QUuid>
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 class Navigation;
@@ -261,6 +247,45 @@ public:
     void openFullView(const std::string& id);
     RiskPolicy policy() const;
 
+    // Task actions, each on its live road and its demo road (TaskOperations.h) ---------------------------
+    TaskOperations& operations() { return *m_operations; }
+    const TaskOperations& operations() const { return *m_operations; }
+
+    // Focus and selection (AppStateSelection.cpp) -------------------------------------------------------
+    // What Return does now.
+    enum class ReturnCommand {
+        sendComposer,
+        nothing,
+        sendToPlanning,
+        openFocus,
+        closeFocus
+    };
+    // The goal of the open task page, else of the goal page shown.
+    std::optional<std::string> currentGoalID() const;
+    // A page as a person names it in a launch argument or a demo script, where a goal page may name its
+    // goal by a name only one goal has: that goal's page, by id.
+    Destination withGoalByID(Destination page) const;
+    // Closes the task page; the task stays selected.
+    void closeFocus();
+    // After the page or the task list changed: selects a sensible task of the page when the
+    // selected one is not among its tasks. Never clears a selection.
+    void keepSelectionInGoal();
+    ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
+
+    // Command palette (CommandPalette.cpp) -------------------------------------------------------------
+    CommandPalette& palette() { return *m_palette; }
+    const CommandPalette& palette() const { return *m_palette; }
+
+    // The demo script given at launch and the notices its steps post to views -------------------------
+    ScriptPlayer& script() { return *m_script; }
+    const ScriptPlayer& script() const { return *m_script; }
+    // The live organisation's goals and people as the client publishes them.
+    const LiveData& liveData() const { return m_liveData; }
+
+    // Inbox, raised hands and unseen changes (InboxState.cpp) ------------------------------------------
+    InboxState& inbox() { return *m_inbox; }
+    const InboxState& inbox() const { return *m_inbox; }
+
 signals:
     void tasksChanged();
     void inFlightChanged();
@@ -336,52 +361,9 @@ private:
     std::optional<Toast> m_toast;
     std::optional<ProofLightbox> m_lightbox;
 
-public:
-    // Every task action, each on its live road and its demo road (TaskOperations.h).
-    TaskOperations& operations() { return *m_operations; }
-    const TaskOperations& operations() const { return *m_operations; }
-
-    // Focus and selection (AppStateSelection.cpp)
-    // What Return does now.
-    enum class ReturnCommand { sendComposer, nothing, sendToPlanning, openFocus, closeFocus };
-    // The goal of the open task page, else of the goal page shown.
-    std::optional<std::string> currentGoalID() const;
-    // A page as a person names it in a launch argument or a demo script, where a goal page may name its
-    // goal by a name only one goal has: that goal's page, by id.
-    Destination withGoalByID(Destination page) const;
-    // Closes the task page; the task stays selected.
-    void closeFocus();
-    // After the page or the task list changed: selects a sensible task of the page when the
-    // selected one is not among its tasks. Never clears a selection.
-    void keepSelectionInGoal();
-    ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
-
-private:
     std::unique_ptr<TaskOperations> m_operations;
-
-public:
-    // Command palette (CommandPalette.cpp)
-    CommandPalette& palette() { return *m_palette; }
-    const CommandPalette& palette() const { return *m_palette; }
-    // The demo script given at launch and the notices its steps post to views.
-    ScriptPlayer& script() { return *m_script; }
-    const ScriptPlayer& script() const { return *m_script; }
-    // The live organisation's goals and people as the client publishes them.
-    const LiveData& liveData() const { return m_liveData; }
-
-    // Inbox, raised hands and unseen changes (InboxState.cpp)
-    InboxState& inbox() { return *m_inbox; }
-    const InboxState& inbox() const { return *m_inbox; }
-
-signals:
-
-private:
-
     std::unique_ptr<ScriptPlayer> m_script;
-
     std::unique_ptr<CommandPalette> m_palette;
-    NotificationSnooze m_notificationSnooze;
-    std::uint64_t m_snoozeSerial = 0;
 
     void keepSelectionInInbox();
     std::unique_ptr<InboxState> m_inbox;

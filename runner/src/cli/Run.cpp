@@ -41,9 +41,11 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
+#include <optional>
 #include <spdlog/spdlog.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 
 namespace asio = boost::asio;
@@ -149,6 +151,124 @@ asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Arg
     co_return std::move(*started);
 }
 
+// Whether the installed service already runs a runner of this home, told on stderr; asked only of a runner
+// set up with a settings file and no token or --force of its own.
+bool service_runner_running(const Args& args, const std::optional<config::Config>& file) {
+    if (!file || args.token || args.force) return false;
+    const auto manager = service::Service::detect();
+    if (!manager) return false;
+    const auto pid = manager->running_pid();
+    if (!pid || *pid == static_cast<std::uint32_t>(::getpid()) || launched_by_service()) return false;
+    std::cerr << second_runner_message(file->runnerId, *pid) << "\n";
+    return true;
+}
+
+// What this process keeps from its settings before anything starts: the token to mask and the test's stop.
+void adopt_settings(const Settings& resolved) {
+    // The runner's own token is masked in whatever a session prints, as a repository's secret is: an agent
+    // can read it from runner.json. A development token of a few characters is left alone, or every
+    // occurrence of those characters in every session's output would be masked with it.
+    if (resolved.token.size() >= kMaskedTokenLength) secrets::remember(resolved.token);
+    if (const char* step = std::getenv("TARVO_TEST_STOP_AT"); step != nullptr && resolved.test) sessions::stop_at(step);
+}
+
+// Whether both of the runner's sockets can be made, told on stderr when one cannot: a runner whose sockets
+// cannot be made would connect and take tasks it can open no session for.
+bool socket_paths_fit(const std::filesystem::path& dir, const std::string& tmux_socket) {
+    for (const auto& socket : {dir / "tmux" / (tmux_socket + ".sock"), dir / ("runner-" + tmux_socket + ".sock")}) {
+        if (socket.native().size() < sizeof(sockaddr_un::sun_path)) continue;
+        std::cerr << fmt::format("{} {} is too long for a socket ({} bytes, at most {}): run it with a shorter HOME or "
+                                 "--tmux-socket name.\n",
+                                 style::warn("tarvo-runner:"), socket.string(), socket.native().size(),
+                                 sizeof(sockaddr_un::sun_path) - 1);
+        return false;
+    }
+    return true;
+}
+
+// The lock at `path`, or none after telling on stderr, in the words of `held_by`, who holds it.
+template <class Message>
+errors::Result<std::optional<instance::Lock>> take_instance_lock(const std::filesystem::path& path, Message held_by) {
+    auto taken = instance::take(path);
+    if (!taken) return taken.error();
+    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*taken)) {
+        std::cerr << held_by(other->pid) << "\n";
+        return std::optional<instance::Lock>();
+    }
+    return std::optional<instance::Lock>(std::get<instance::Lock>(std::move(*taken)));
+}
+
+// What the previous run wrote without the factory confirming it goes first, after the first hello.
+void send_kept_results_first(connection::Outbox& outbox, const std::filesystem::path& kept_results) {
+    auto kept = connection::take_kept_results(kept_results);
+    if (!kept.empty())
+        spdlog::info("sending again {} result(s) the previous run could not have confirmed", kept.size());
+    for (auto& text : kept) outbox.emit_kept(std::move(text));
+}
+
+// The services' settings from the file and the command line, then their start and the machine's
+// capabilities, reported before the first connection.
+asio::awaitable<void> start_services(Services& services, const Args& args, const std::optional<config::Config>& file) {
+    services.shared().repos->roots.set(file ? file->repoRoots : std::nullopt);
+    services.updates(
+        autoupdate::setup_for(args.token.has_value(), file ? std::optional<std::string>(file->url) : std::nullopt));
+    services.start();
+    co_await capabilities::init(*services.shared().capabilities);
+    services.report_capabilities();
+}
+
+// Waits for the daemon to end or a stop signal, stops the services and keeps what the factory did not
+// confirm; the exit status, and whether every piece of work stopped.
+asio::awaitable<std::pair<int, bool>> wait_and_stop(Services& services, asio::signal_set& stop_signals,
+                                                    connection::Outbox& outbox,
+                                                    const std::filesystem::path& kept_results) {
+    using namespace asio::experimental::awaitable_operators;
+    const auto first = co_await (services.ended() || stop_signal(stop_signals));
+    const bool signalled = first.index() == 1;
+    const int status = signalled ? 0 : std::get<0>(first);
+    const runtime::Stopped stopped =
+        co_await services.stop(kStopGrace, signalled ? Services::Parting::leave : Services::Parting::drop);
+    if (auto saved = connection::keep_results(kept_results, outbox.take_results()); !saved)
+        spdlog::warn("could not keep the results the factory did not confirm: {}", saved.error().chain());
+    co_return std::pair{status, stopped.clean()};
+}
+
+// The daemon itself, once this process holds its home: the sessions taken back, the services started and
+// connected, until the daemon ends or is stopped.
+asio::awaitable<errors::Result<int>> serve(const std::string& host, const Args& args, const std::filesystem::path& dir,
+                                           const std::optional<config::Config>& file, const Settings& resolved) {
+    // Task files (attachments) are fetched from the control plane this runner connects to.
+    std::optional<proof::Origin> origin;
+    if (auto base = config::base_url(resolved.endpoint))
+        origin = proof::Origin{*base, resolved.runner_id, resolved.token};
+    const auto executor = co_await asio::this_coro::executor;
+    // The connection and its outbound channel's doorbell: a thread of their own, off the runtime's pool.
+    const asio::any_io_executor connection_executor = runtime::connection_thread().get_executor();
+    const auto outbox = std::make_shared<connection::Outbox>(connection_executor, dispatch::delivery());
+    const auto kept_results = dir / ("runner-" + args.tmux_socket + ".results");
+    send_kept_results_first(*outbox, kept_results);
+    // Before the first tmux client starts: a stop signal that comes while the sessions are taken back waits
+    // for the daemon to be up, and then ends it.
+    asio::signal_set stop_signals(executor, SIGTERM, SIGINT);
+    auto hooks = hooks::Hooks::prepare(dir, args.tmux_socket);
+    if (!hooks) co_return hooks.error();
+    auto sessions = co_await take_back_sessions(args, dir, outbox, std::make_shared<hooks::Hooks>(std::move(*hooks)),
+                                                executor);
+    if (!sessions) co_return sessions.error();
+    Services services(executor, connection_executor, outbox, *sessions,
+                      update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
+    co_await start_services(services, args, file);
+    const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
+                              dispatch::handle(shared, std::move(message));
+                          }};
+    connection::Wiring wiring = daemon_wiring(*outbox, inbound, services, args.tmux_socket);
+    services.connect(daemon_loop(host, resolved, wiring, services.shared()));
+    const auto [status, clean] = co_await wait_and_stop(services, stop_signals, *outbox, kept_results);
+    sessions->let_go();
+    if (!clean) end_at_once(status);
+    co_return status;
+}
+
 }  // namespace
 
 asio::awaitable<errors::Result<int>> run(Args args) {
@@ -158,107 +278,34 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const auto settings_file = *dir / "runner.json";
     auto file = config::Config::load(settings_file);
     if (!file) co_return file.error();
-
-    if (*file && !args.token && !args.force) {
-        if (auto manager = service::Service::detect()) {
-            const auto pid = manager->running_pid();
-            if (pid && *pid != static_cast<std::uint32_t>(::getpid()) && !launched_by_service()) {
-                std::cerr << second_runner_message((*file)->runnerId, *pid) << "\n";
-                co_return 1;
-            }
-        }
-    }
+    if (service_runner_running(args, *file)) co_return 1;
     if (args.token && *file)
         spdlog::info("using the token from --token/TARVO_TOKEN; ignoring {}", settings_file.string());
 
     auto resolved = settings(args, *file, host);
     if (!resolved) co_return resolved.error();
-    // The runner's own token is masked in whatever a session prints, as a repository's secret is: an agent
-    // can read it from runner.json. A development token of a few characters is left alone, or every
-    // occurrence of those characters in every session's output would be masked with it.
-    if (resolved->token.size() >= kMaskedTokenLength) secrets::remember(resolved->token);
-    if (const char* step = std::getenv("TARVO_TEST_STOP_AT"); step != nullptr && resolved->test) sessions::stop_at(step);
+    adopt_settings(*resolved);
     spdlog::info("tarvo-runner {}", version::number);
-    // Task files (attachments) are fetched from the control plane this runner connects to.
-    std::optional<proof::Origin> origin;
-    if (auto base = config::base_url(resolved->endpoint))
-        origin = proof::Origin{*base, resolved->runner_id, resolved->token};
-
-    // A runner whose sockets cannot be made would connect and take tasks it can open no session for.
-    for (const auto& socket : {*dir / "tmux" / (args.tmux_socket + ".sock"), *dir / ("runner-" + args.tmux_socket + ".sock")}) {
-        if (socket.native().size() < sizeof(sockaddr_un::sun_path)) continue;
-        std::cerr << fmt::format("{} {} is too long for a socket ({} bytes, at most {}): run it with a shorter HOME or "
-                                 "--tmux-socket name.\n",
-                                 style::warn("tarvo-runner:"), socket.string(), socket.native().size(),
-                                 sizeof(sockaddr_un::sun_path) - 1);
-        co_return 1;
-    }
+    if (!socket_paths_fit(*dir, args.tmux_socket)) co_return 1;
 
     std::error_code made;
     std::filesystem::create_directories(*dir, made);
     if (made) co_return Error(made.message()).context("creating " + dir->string());
     // Held until the process ends: a second runner here would connect under this one's id, and its end
     // would mark this one offline.
-    auto alone = instance::take(*dir / ("runner-" + args.tmux_socket + ".lock"));
+    auto alone = take_instance_lock(*dir / ("runner-" + args.tmux_socket + ".lock"),
+                                    [&](auto pid) { return runner_here_message(args.tmux_socket, pid); });
     if (!alone) co_return alone.error();
-    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*alone)) {
-        std::cerr << runner_here_message(args.tmux_socket, other->pid) << "\n";
-        co_return 1;
-    }
+    if (!*alone) co_return 1;
     // The same for a runner of this id on another socket: it would share this one's settings, identity and
     // clones, and take the machine's tasks. A socket name holds no "@", so the two kinds of lock never meet.
-    auto only_one = instance::take(*dir / ("runner@" + resolved->runner_id + ".lock"));
+    auto only_one = take_instance_lock(*dir / ("runner@" + resolved->runner_id + ".lock"),
+                                       [&](auto pid) { return runner_id_here_message(resolved->runner_id, pid); });
     if (!only_one) co_return only_one.error();
-    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*only_one)) {
-        std::cerr << runner_id_here_message(resolved->runner_id, other->pid) << "\n";
-        co_return 1;
-    }
+    if (!*only_one) co_return 1;
     // What a runner killed during a probe left in the temporary folder.
     child::remove_left_probe_folders();
-
-    const auto executor = co_await asio::this_coro::executor;
-    // The connection and its outbound channel's doorbell: a thread of their own, off the runtime's pool.
-    const asio::any_io_executor connection_executor = runtime::connection_thread().get_executor();
-    const auto outbox = std::make_shared<connection::Outbox>(connection_executor, dispatch::delivery());
-    // What the previous run wrote without the factory confirming it goes first, after the first hello.
-    const auto kept_results = *dir / ("runner-" + args.tmux_socket + ".results");
-    auto kept = connection::take_kept_results(kept_results);
-    if (!kept.empty())
-        spdlog::info("sending again {} result(s) the previous run could not have confirmed", kept.size());
-    for (auto& text : kept) outbox->emit_kept(std::move(text));
-    // Before the first tmux client starts: a stop signal that comes while the sessions are taken back waits
-    // for the daemon to be up, and then ends it.
-    asio::signal_set stop_signals(executor, SIGTERM, SIGINT);
-    auto hooks = hooks::Hooks::prepare(*dir, args.tmux_socket);
-    if (!hooks) co_return hooks.error();
-    auto sessions = co_await take_back_sessions(args, *dir, outbox, std::make_shared<hooks::Hooks>(std::move(*hooks)),
-                                                executor);
-    if (!sessions) co_return sessions.error();
-    Services services(executor, connection_executor, outbox, *sessions,
-                      update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
-    services.shared().repos->roots.set(*file ? (*file)->repoRoots : std::nullopt);
-    services.updates(autoupdate::setup_for(args.token.has_value(),
-                                           *file ? std::optional<std::string>((*file)->url) : std::nullopt));
-    services.start();
-    co_await capabilities::init(*services.shared().capabilities);
-    services.report_capabilities();
-    const Inbound inbound{*outbox, [shared = services.shared()](protocol::Inbound message) {
-                              dispatch::handle(shared, std::move(message));
-                          }};
-    connection::Wiring wiring = daemon_wiring(*outbox, inbound, services, args.tmux_socket);
-    services.connect(daemon_loop(host, *resolved, wiring, services.shared()));
-
-    using namespace asio::experimental::awaitable_operators;
-    const auto first = co_await (services.ended() || stop_signal(stop_signals));
-    const bool signalled = first.index() == 1;
-    const int status = signalled ? 0 : std::get<0>(first);
-    const runtime::Stopped stopped =
-        co_await services.stop(kStopGrace, signalled ? Services::Parting::leave : Services::Parting::drop);
-    if (auto saved = connection::keep_results(kept_results, outbox->take_results()); !saved)
-        spdlog::warn("could not keep the results the factory did not confirm: {}", saved.error().chain());
-    sessions->let_go();
-    if (!stopped.clean()) end_at_once(status);
-    co_return status;
+    co_return co_await serve(host, args, *dir, *file, *resolved);
 }
 
 namespace {

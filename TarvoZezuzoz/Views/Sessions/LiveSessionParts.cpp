@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -8,6 +10,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace SymbolLiterals;
 
 LiveSessionControl::LiveSessionControl(std::optional<Symbol> symbol, const QString& label, Look look, QFont font, QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol), m_look(look), m_symbolSize(label.isEmpty() ? 13 : 11)
@@ -112,6 +117,14 @@ ThemeColor fixedColor(const QColor& color)
     return {rgba, rgba};
 }
 
+ThemeColor terminalBarGrey()
+{
+    return fixedColor(QColor(144, 150, 160));
+}
+
+namespace {
+
+// The Retry of a terminal's notice, which attaches the terminal again at once.
 LiveSessionControl* terminalRetryControl(const QString& objectName)
 {
     auto* retry = new LiveSessionControl(std::nullopt, QObject::tr("Retry"), {Theme::text, Theme::fill, 1, Theme::stroke},
@@ -120,6 +133,8 @@ LiveSessionControl* terminalRetryControl(const QString& objectName)
     return retry;
 }
 
+// The status bars' " tarvo " tag: its own two spaces are all its padding, on a plain ground of the
+// accent, the text in the terminal's dark.
 QWidget* tarvoTag(const QString& objectName)
 {
     auto* tag = new LiveSessionBand(Theme::accent);
@@ -131,4 +146,40 @@ QWidget* tarvoTag(const QString& objectName)
     text->setObjectName(objectName + QStringLiteral(".text"));
     layout->addWidget(text);
     return tag;
+}
+
+} // namespace
+
+TerminalNotice makeTerminalNotice(const TerminalNoticeLook& look, const QString& name)
+{
+    auto* notice = new QWidget;
+    notice->setObjectName(name);
+    auto* margin = new QVBoxLayout(notice);
+    margin->setContentsMargins(look.margin, look.margin, look.margin, look.margin);
+    auto* capsule = new LiveSessionBand(Theme::cardBG, look.radius);
+    capsule->setFixedHeight(look.height);
+    margin->addWidget(capsule);
+    auto* layout = bareRow(capsule, look.spacing, QMargins(look.sidePadding, 0, look.sidePadding, 0));
+    layout->addWidget(new SymbolView("wifi.slash"_symbol, look.symbolColor, look.textSize));
+    auto* text = new ThemedLabel(QString(), Theme::text, Theme::font(look.textSize));
+    text->setObjectName(name + QStringLiteral("Text"));
+    layout->addWidget(text);
+    auto* retry = terminalRetryControl(name + QStringLiteral("Retry"));
+    layout->addWidget(retry);
+    notice->hide();
+    return {notice, capsule, text, retry};
+}
+
+TerminalStatusBar makeTerminalStatusBar(const QString& name, const QString& tagName, const QString& lineName, const QString& line)
+{
+    auto* bar = new LiveSessionBand(fixedColor(Term::chrome));
+    bar->setObjectName(name);
+    bar->setFixedHeight(24);
+    auto* row = bareRow(bar, 8, QMargins(10, 0, 10, 0));
+    row->addWidget(tarvoTag(tagName));
+    auto* shown = new ThemedLabel(line, terminalBarGrey(), Theme::monospacedFont(11));
+    shown->setObjectName(lineName);
+    row->addWidget(shown);
+    row->addStretch(1);
+    return {bar, row, shown};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The small painted parts of the live session screen: rounded controls with a symbol or a label,
-// dots in one colour, and the bands that fill their background.
+// dots in one colour, the bands that fill their background, and the offline notice and status
+// bar of a terminal.
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -11,6 +12,9 @@
 #include <QWidget>
 
 #include <optional>
+
+class QHBoxLayout;
+class ThemedLabel;
 
 // A rounded control: a fill (at an opacity), an optional inner border, an optional symbol before the
 // label; the whole shape takes the click. With no label it is a square.
@@ -82,9 +86,38 @@ private:
 // A colour the same in both schemes.
 ThemeColor fixedColor(const QColor& color);
 
-// The Retry of a terminal's notice, which attaches the terminal again at once.
-LiveSessionControl* terminalRetryControl(const QString& objectName);
+// The grey of the status bars' texts, on the terminal's chrome.
+ThemeColor terminalBarGrey();
 
-// The status bars' " tarvo " tag: its own two spaces are all its padding, on a plain ground of the
-// accent, the text in the terminal's dark.
-QWidget* tarvoTag(const QString& objectName);
+// How a terminal's offline notice sits: the margin round it, its capsule's corner, height, spacing
+// and side padding, the symbol's colour and the text's size.
+struct TerminalNoticeLook {
+    int margin;
+    int radius;
+    int height;
+    int spacing;
+    int sidePadding;
+    ThemeColor symbolColor;
+    double textSize;
+};
+
+// The notice a terminal shows while its link is down: the "wifi off" symbol, a text the view sets and
+// Retry, in a capsule. Named `name`, its text `name`Text and its Retry `name`Retry; hidden until the
+// view shows it.
+struct TerminalNotice {
+    QWidget* notice;
+    LiveSessionBand* capsule;
+    ThemedLabel* text;
+    LiveSessionControl* retry;
+};
+TerminalNotice makeTerminalNotice(const TerminalNoticeLook& look, const QString& name);
+
+// The bar along a terminal's foot, in the terminal's chrome: the " tarvo " tag (named `tagName`),
+// then `line` in grey monospace (named `lineName`), then room; the view adds what ends the row.
+struct TerminalStatusBar {
+    LiveSessionBand* bar;
+    QHBoxLayout* row;
+    ThemedLabel* line;
+};
+TerminalStatusBar makeTerminalStatusBar(const QString& name, const QString& tagName, const QString& lineName,
+    const QString& line = {});

@@ -38,9 +38,6 @@ namespace SessionRules = LiveSessionRules;
 
 namespace {
 
-// The status bar's grey, the same in both schemes.
-const ThemeColor statusBarGrey = fixedColor(QColor(144, 150, 160));
-
 // What lies over an ended session: its own background, the terminal's or the chat-style view's page
 // in the scheme shown, thin enough to leave the session at the ended opacity.
 ThemeColor endedVeil(SessionViewMode mode)
@@ -276,52 +273,30 @@ QWidget* LiveSessionScreen::makeBanner()
 
 QWidget* LiveSessionScreen::makeNotice()
 {
-    m_notice = new QWidget;
-    m_notice->setObjectName(QStringLiteral("liveNotice"));
-    auto* margin = new QVBoxLayout(m_notice);
-    margin->setContentsMargins(16, 16, 16, 16);
-    auto* capsule = new LiveSessionBand(Theme::cardBG, 17);
-    capsule->setFixedHeight(34);
-    castLiveSessionShadow(capsule, 0.25, 10, 4);
-    margin->addWidget(capsule);
-    auto* layout = bareRow(capsule, 8);
-    layout->setContentsMargins(14, 0, 14, 0);
-    layout->addWidget(new SymbolView("wifi.slash"_symbol, Theme::State::awaitingApproval, 12.5));
-    m_noticeText = new ThemedLabel(QString(), Theme::text, Theme::font(12.5));
-    m_noticeText->setObjectName(QStringLiteral("liveNoticeText"));
-    layout->addWidget(m_noticeText);
-    auto* retry = terminalRetryControl(QStringLiteral("liveNoticeRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
+    const TerminalNotice notice = makeTerminalNotice({16, 17, 34, 8, 14, Theme::State::awaitingApproval, 12.5}, QStringLiteral("liveNotice"));
+    castLiveSessionShadow(notice.capsule, 0.25, 10, 4);
+    m_notice = notice.notice;
+    m_noticeText = notice.text;
+    connect(notice.retry, &QAbstractButton::clicked, this, [this] {
         if (m_terminal)
             m_terminal->link().retry();
     });
-    layout->addWidget(retry);
-    m_notice->hide();
     return m_notice;
 }
 
 QWidget* LiveSessionScreen::makeStatusBar()
 {
-    auto* bar = new LiveSessionBand(fixedColor(Term::chrome));
-    bar->setObjectName(QStringLiteral("liveStatusBar"));
-    bar->setFixedHeight(24);
-    auto* layout = bareRow(bar, 8);
-    layout->setContentsMargins(10, 0, 10, 0);
-
-    layout->addWidget(tarvoTag(QStringLiteral("liveTarvoTag")));
-    auto* name = new ThemedLabel(utf8Text(SessionRules::shortTmuxName(m_sessionID)), statusBarGrey, Theme::monospacedFont(11));
-    name->setObjectName(QStringLiteral("liveTmuxName"));
-    layout->addWidget(name);
-    layout->addStretch(1);
+    const TerminalStatusBar bar = makeTerminalStatusBar(QStringLiteral("liveStatusBar"), QStringLiteral("liveTarvoTag"), QStringLiteral("liveTmuxName"),
+        utf8Text(SessionRules::shortTmuxName(m_sessionID)));
     m_shareLine = new ThemedLabel(QString(), Theme::accent, Theme::font(11, QFont::Medium));
     m_shareLine->setObjectName(QStringLiteral("liveShareLine"));
-    layout->addWidget(m_shareLine);
+    bar.row->addWidget(m_shareLine);
     m_linkDot = new LiveSessionDot(Theme::textMuted);
-    layout->addWidget(m_linkDot);
-    m_linkText = new ThemedLabel(QString(), statusBarGrey, Theme::font(11));
+    bar.row->addWidget(m_linkDot);
+    m_linkText = new ThemedLabel(QString(), terminalBarGrey(), Theme::font(11));
     m_linkText->setObjectName(QStringLiteral("liveLinkText"));
-    layout->addWidget(m_linkText);
-    return bar;
+    bar.row->addWidget(m_linkText);
+    return bar.bar;
 }
 
 const Wire::Machine* LiveSessionScreen::machine() const

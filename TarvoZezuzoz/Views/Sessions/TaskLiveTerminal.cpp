@@ -3,7 +3,6 @@
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
-#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -27,12 +26,7 @@
 
 #include <algorithm>
 
-using namespace SymbolLiterals;
-
 namespace TaskLiveParts {
-
-// The footer's grey, the same in both schemes.
-const ThemeColor footerGrey = fixedColor(QColor(144, 150, 160));
 
 QString utf8(std::string_view text)
 {
@@ -165,43 +159,24 @@ QWidget* TaskLiveTerminal::makeBody()
 
 QWidget* TaskLiveTerminal::makeNotice()
 {
-    m_notice = new QWidget;
-    m_notice->setObjectName(QStringLiteral("taskLiveNotice"));
-    auto* margin = new QVBoxLayout(m_notice);
-    margin->setContentsMargins(14, 14, 14, 14);
-    auto* capsule = new LiveSessionBand(Theme::cardBG, 15);
-    capsule->setFixedHeight(30);
-    margin->addWidget(capsule);
-    auto* layout = row(capsule, 6, 12);
-    layout->addWidget(new SymbolView("wifi.slash"_symbol, Theme::text, 12));
-    m_noticeText = new ThemedLabel(QString(), Theme::text, Theme::font(12));
-    m_noticeText->setObjectName(QStringLiteral("taskLiveNoticeText"));
-    layout->addWidget(m_noticeText);
-    auto* retry = terminalRetryControl(QStringLiteral("taskLiveNoticeRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
+    const TerminalNotice notice = makeTerminalNotice({14, 15, 30, 6, 12, Theme::text, 12}, QStringLiteral("taskLiveNotice"));
+    m_notice = notice.notice;
+    m_noticeText = notice.text;
+    connect(notice.retry, &QAbstractButton::clicked, this, [this] {
         if (m_terminal)
             m_terminal->link().retry();
     });
-    layout->addWidget(retry);
-    m_notice->hide();
     return m_notice;
 }
 
 QWidget* TaskLiveTerminal::makeFooter()
 {
-    auto* footer = new LiveSessionBand(fixedColor(Term::chrome));
-    footer->setObjectName(QStringLiteral("taskLiveFooter"));
-    footer->setFixedHeight(24);
-    auto* layout = row(footer, 8, 10);
-    layout->addWidget(tarvoTag(QStringLiteral("taskLiveBadge")));
-    m_idLine = new ThemedLabel(QString(), footerGrey, Theme::monospacedFont(11));
-    m_idLine->setObjectName(QStringLiteral("taskLiveIdLine"));
-    layout->addWidget(m_idLine);
-    layout->addStretch(1);
-    m_status = new ThemedLabel(QString(), footerGrey, Theme::font(11));
+    const TerminalStatusBar footer = makeTerminalStatusBar(QStringLiteral("taskLiveFooter"), QStringLiteral("taskLiveBadge"), QStringLiteral("taskLiveIdLine"));
+    m_idLine = footer.line;
+    m_status = new ThemedLabel(QString(), terminalBarGrey(), Theme::font(11));
     m_status->setObjectName(QStringLiteral("taskLiveStatus"));
-    layout->addWidget(m_status);
-    return footer;
+    footer.row->addWidget(m_status);
+    return footer.bar;
 }
 
 void TaskLiveTerminal::setMode(SessionViewMode mode)

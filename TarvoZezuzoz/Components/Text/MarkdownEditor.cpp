@@ -4,8 +4,6 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownTextView.h>
-#include <TarvoZezuzoz/Components/Text/MentionPicker.h>
-#include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
@@ -106,12 +104,6 @@ MarkdownEditor::MarkdownEditor(QString placeholder, double minHeight, std::funct
         followSignIn(*m_services.factory);
     updateUpload();
     showTab();
-}
-
-MarkdownEditor::~MarkdownEditor()
-{
-    delete m_mentionPicker;
-    delete m_taskPicker;
 }
 
 QWidget* MarkdownEditor::buildHeader()
@@ -441,20 +433,7 @@ void MarkdownEditor::refreshMentionPicker()
         m_mentionAt = at;
         m_mention.highlighted = 0;
     }
-    const std::vector<Agent> matches = mentionMatches();
-    if (matches.empty() || !isVisible()) {
-        delete m_mentionPicker;
-        return;
-    }
-    const int row = m_mention.row(int(matches.size()));
-    if (m_mentionPicker && m_mentionPicker->people() == matches) {
-        m_mentionPicker->setHighlighted(row);
-        return;
-    }
-    delete m_mentionPicker;
-    m_mentionPicker = new MentionPicker(matches, row, window());
-    connect(m_mentionPicker, &MentionPicker::pickedPerson, this, &MarkdownEditor::pickMention);
-    m_mentionPicker->show();
+    m_pickers.showPeople(isVisible() ? mentionMatches() : std::vector<Agent>(), m_mention, &MarkdownEditor::pickMention);
 }
 
 void MarkdownEditor::refreshTaskPicker()
@@ -465,20 +444,7 @@ void MarkdownEditor::refreshTaskPicker()
         m_taskAt = at;
         m_taskRef.highlighted = 0;
     }
-    const std::vector<ZezuzozTask> candidates = taskCandidates();
-    if (candidates.empty() || !isVisible()) {
-        delete m_taskPicker;
-        return;
-    }
-    const int row = m_taskRef.row(int(candidates.size()));
-    if (m_taskPicker && m_taskPicker->tasks() == candidates) {
-        m_taskPicker->setHighlighted(row);
-        return;
-    }
-    delete m_taskPicker;
-    m_taskPicker = new TaskRefPicker(candidates, row, window());
-    connect(m_taskPicker, &TaskRefPicker::pickedTask, this, &MarkdownEditor::pickTask);
-    m_taskPicker->show();
+    m_pickers.showTasks(isVisible() ? taskCandidates() : std::vector<ZezuzozTask>(), m_taskRef, &MarkdownEditor::pickTask);
 }
 
 QPoint MarkdownEditor::pickerOffset(int editorHeight)
@@ -488,14 +454,7 @@ QPoint MarkdownEditor::pickerOffset(int editorHeight)
 
 void MarkdownEditor::placePickers()
 {
-    for (MentionPickerCard* picker : {static_cast<MentionPickerCard*>(m_mentionPicker.data()),
-                                      static_cast<MentionPickerCard*>(m_taskPicker.data())}) {
-        if (!picker)
-            continue;
-        const QPoint here = pickerOffset(height());
-        picker->move(picker->parentWidget() == this ? here : mapTo(picker->parentWidget(), here));
-        picker->raise();
-    }
+    m_pickers.place(*this, [this](int) { return pickerOffset(height()); });
 }
 
 void MarkdownEditor::resizeEvent(QResizeEvent* event)
@@ -534,16 +493,7 @@ void MarkdownEditor::showEvent(QShowEvent* event)
 void MarkdownEditor::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // The pickers are children of the window, which may be hiding its children right now: deleting
-    // one here would pull it from under that walk. They go once it is over.
-    for (QWidget* picker : {static_cast<QWidget*>(m_mentionPicker.data()), static_cast<QWidget*>(m_taskPicker.data())}) {
-        if (picker) {
-            picker->hide();
-            picker->deleteLater();
-        }
-    }
-    m_mentionPicker = nullptr;
-    m_taskPicker = nullptr;
+    m_pickers.dropLater();
 }
 
 void MarkdownEditor::paintEvent(QPaintEvent*)

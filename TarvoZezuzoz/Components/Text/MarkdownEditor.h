@@ -7,12 +7,12 @@
 // Everything the editor writes goes through the text view's editing path, so it reads like typing
 // to the text's owner and can be undone.
 
+#include <TarvoZezuzoz/Components/Text/EditorPickers.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewPane.h>
 #include <TarvoZezuzoz/Models/MarkdownFormatting.h>
 #include <TarvoZezuzoz/Models/MentionState.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,10 +21,8 @@
 
 class AppState;
 class MarkdownTextView;
-class MentionPicker;
 class QAbstractButton;
 class QStackedWidget;
-class TaskRefPicker;
 class ThemedLabel;
 class FactoryReader;
 
@@ -47,8 +45,7 @@ public:
     };
 
     MarkdownEditor(QString placeholder, double minHeight, std::function<void()> onBacktab, Services services,
-                   QWidget* parent = nullptr);
-    ~MarkdownEditor() override;
+        QWidget* parent = nullptr);
 
     // The text from its owner; not told back.
     void setText(const QString& text);
@@ -71,8 +68,8 @@ public:
     const MentionState& taskState() const { return m_taskRef; }
 
     MarkdownTextView* textView() const { return m_textView; }
-    MentionPicker* mentionPicker() const { return m_mentionPicker; }
-    TaskRefPicker* taskPicker() const { return m_taskPicker; }
+    MentionPicker* mentionPicker() const { return m_pickers.mention(); }
+    TaskRefPicker* taskPicker() const { return m_pickers.task(); }
     // Where a picker's top-left corner sits, in the editor's coordinates: its top edge over the
     // footer, the rest hanging below the editor.
     static QPoint pickerOffset(int editorHeight);
@@ -131,6 +128,5 @@ private:
     QStackedWidget* m_pages = nullptr;
     QWidget* m_previewWidget = nullptr;
     std::vector<QAbstractButton*> m_tabs;
-    QPointer<MentionPicker> m_mentionPicker;
-    QPointer<TaskRefPicker> m_taskPicker;
+    EditorPickers m_pickers{*this};
 };

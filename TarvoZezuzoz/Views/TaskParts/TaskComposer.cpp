@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -120,12 +121,6 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
         m_wasSteerable = TaskComposerRules::isSteerable(*task);
     m_textBox->showText(draft());
     refresh();
-}
-
-TaskComposer::~TaskComposer()
-{
-    delete m_mentionPicker;
-    delete m_taskPicker;
 }
 
 const ZezuzozTask* TaskComposer::shownTask() const
@@ -459,51 +454,16 @@ void TaskComposer::refreshPickers()
     const ComposerQueries open = queries();
     m_pickers.follow(open);
     const bool shown = isVisible() && shownTask();
-    const std::vector<Agent> people = shown ? mentionMatches(open.mention) : std::vector<Agent>();
-    if (people.empty()) {
-        delete m_mentionPicker;
-    } else {
-        const int row = m_pickers.mention().row(int(people.size()));
-        if (m_mentionPicker && m_mentionPicker->people() == people) {
-            m_mentionPicker->setHighlighted(row);
-        } else {
-            delete m_mentionPicker;
-            m_mentionPicker = new MentionPicker(people, row, window());
-            m_mentionPicker->setObjectName(QStringLiteral("composerMentionPicker"));
-            connect(m_mentionPicker, &MentionPicker::pickedPerson, this, &TaskComposer::pickPerson);
-            m_mentionPicker->show();
-        }
-    }
-    const std::vector<ZezuzozTask> tasks = shown ? taskMatches(open.task) : std::vector<ZezuzozTask>();
-    if (tasks.empty()) {
-        delete m_taskPicker;
-    } else {
-        const int row = m_pickers.taskRef().row(int(tasks.size()));
-        if (m_taskPicker && m_taskPicker->tasks() == tasks) {
-            m_taskPicker->setHighlighted(row);
-        } else {
-            delete m_taskPicker;
-            m_taskPicker = new TaskRefPicker(tasks, row, window());
-            m_taskPicker->setObjectName(QStringLiteral("composerTaskPicker"));
-            connect(m_taskPicker, &TaskRefPicker::pickedTask, this, &TaskComposer::pickTask);
-            m_taskPicker->show();
-        }
-    }
+    m_pickerCards.showPeople(shown ? mentionMatches(open.mention) : std::vector<Agent>(), m_pickers.mention(), &TaskComposer::pickPerson);
+    m_pickerCards.showTasks(shown ? taskMatches(open.task) : std::vector<ZezuzozTask>(), m_pickers.taskRef(), &TaskComposer::pickTask);
     placePickers();
     emit submitChanged();
 }
 
 void TaskComposer::placePickers()
 {
-    for (MentionPickerCard* picker : {static_cast<MentionPickerCard*>(m_mentionPicker.data()),
-                                      static_cast<MentionPickerCard*>(m_taskPicker.data())}) {
-        if (!picker)
-            continue;
-        const QPoint corner(0, -(MentionPickerCard::heightFor(picker->rowCount()) + pickerGap));
-        const QPoint here = m_textBox->mapTo(window(), corner);
-        picker->move(picker->parentWidget() == window() ? here : m_textBox->mapTo(picker->parentWidget(), corner));
-        picker->raise();
-    }
+    // Each picker stands over the text box, its bottom a gap above the box's top edge.
+    m_pickerCards.place(*m_textBox, [](int rows) { return QPoint(0, -(MentionPickerCard::heightFor(rows) + pickerGap)); });
 }
 
 bool TaskComposer::event(QEvent* event)
@@ -530,16 +490,7 @@ void TaskComposer::resizeEvent(QResizeEvent* event)
 void TaskComposer::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // The pickers are children of the window, which may be hiding its children right now: they go
-    // once that walk is over.
-    for (QWidget* picker : {static_cast<QWidget*>(m_mentionPicker.data()), static_cast<QWidget*>(m_taskPicker.data())}) {
-        if (picker) {
-            picker->hide();
-            picker->deleteLater();
-        }
-    }
-    m_mentionPicker = nullptr;
-    m_taskPicker = nullptr;
+    m_pickerCards.dropLater();
 }
 
 void TaskComposer::paintEvent(QPaintEvent*)

@@ -7,15 +7,13 @@
 // While the text box has focus the window's Ctrl+Return command shows `submit()`'s label and runs it.
 
 #include <TarvoZezuzoz/Components/RoundedDropShadow.h>
-#include <TarvoZezuzoz/Components/Text/MentionPicker.h>
-#include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
+#include <TarvoZezuzoz/Components/Text/EditorPickers.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <QColor>
 #include <QPointF>
-#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -41,7 +39,6 @@ public:
     static constexpr RoundedDropShadow::Look shadow{cornerRadius, fillOpacity, QColor(0, 0, 0, 31), 32, QPointF(0, 4)};
 
     TaskComposer(AppState& state, std::string taskID, QWidget* parent = nullptr);
-    ~TaskComposer() override;
 
     const std::string& taskID() const { return m_taskID; }
 
@@ -66,8 +63,8 @@ public:
 
     const ComposerPickers& pickers() const { return m_pickers; }
     ComposerQueries queries() const;
-    MentionPicker* mentionPicker() const { return m_mentionPicker; }
-    TaskRefPicker* taskPicker() const { return m_taskPicker; }
+    MentionPicker* mentionPicker() const { return m_pickerCards.mention(); }
+    TaskRefPicker* taskPicker() const { return m_pickerCards.task(); }
 
     // The key handling of the text box: the pickers first, then sending or giving up the keyboard.
     // True when the text box must not take the key itself.
@@ -129,6 +126,5 @@ private:
     ComposerTextBox* m_textBox = nullptr;
     ThemedLabel* m_hint = nullptr;
     QAbstractButton* m_sendButton = nullptr;
-    QPointer<MentionPicker> m_mentionPicker;
-    QPointer<TaskRefPicker> m_taskPicker;
+    EditorPickers m_pickerCards{*this, {QStringLiteral("composerMentionPicker"), QStringLiteral("composerTaskPicker")}};
 };

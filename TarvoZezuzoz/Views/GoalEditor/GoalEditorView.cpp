@@ -35,19 +35,50 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header());
-    m_fields->failure = new EditorParts::FailureLine(this);
-    auto* failureRow = new QWidget(this);
-    failureRow->setObjectName(QStringLiteral("goalEditor.failureRow"));
-    auto* failureBox = new QVBoxLayout(failureRow);
-    failureBox->setContentsMargins(20, 0, 20, 10);
-    failureBox->addWidget(m_fields->failure);
-    m_fields->failureRow = failureRow;
-    column->addWidget(failureRow);
+    column->addWidget(failureRow());
     column->addWidget(new Hairline(false, this));
 
     auto* working = new QHBoxLayout;
     working->setSpacing(0);
     working->addWidget(rail(), 0, Qt::AlignTop);
+    working->addWidget(formScroll(), 1);
+    column->addLayout(working, 1);
+
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, &GoalEditorView::save);
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+        if (name != QLatin1String("GoalEditorView.demoFill") || details.value(QStringLiteral("field")).typeId() != QMetaType::QString)
+            return;
+        const QVariant value = details.value(QStringLiteral("value"));
+        fill(details.value(QStringLiteral("field")).toString().toStdString(),
+            value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string());
+    });
+    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged, &FactoryReader::settingsChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.factory(), &FactoryReader::goalsChanged, this, &GoalEditorView::goalsArrived);
+    connect(&m_state.factory(), &FactoryReader::noticeChanged, this, &GoalEditorView::noticeArrived);
+    connect(&m_state.factory(), &FactoryReader::goalSaveAnswered, this, &GoalEditorView::answerArrived);
+    refresh();
+}
+
+// The row under the header that holds the failure line.
+QWidget* GoalEditorView::failureRow()
+{
+    m_fields->failure = new EditorParts::FailureLine(this);
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("goalEditor.failureRow"));
+    auto* failureBox = new QVBoxLayout(row);
+    failureBox->setContentsMargins(20, 0, 20, 10);
+    failureBox->addWidget(m_fields->failure);
+    m_fields->failureRow = row;
+    return row;
+}
+
+// The form beside the rail: the intro and a card a section, in a scroll of its own.
+QWidget* GoalEditorView::formScroll()
+{
+    using namespace GoalEditor;
     m_fields->scroll = new QScrollArea(this);
     m_fields->scroll->setObjectName(QStringLiteral("goalEditor.form"));
     m_fields->scroll->setFrameShape(QFrame::NoFrame);
@@ -86,25 +117,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
     formColumn->addLayout(formRow);
     formColumn->addStretch(1);
     m_fields->scroll->setWidget(formHolder);
-    working->addWidget(m_fields->scroll, 1);
-    column->addLayout(working, 1);
-
-    auto* saveKey = new QShortcut(QKeySequence::Save, this);
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, &GoalEditorView::save);
-    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
-        if (name != QLatin1String("GoalEditorView.demoFill") || details.value(QStringLiteral("field")).typeId() != QMetaType::QString)
-            return;
-        const QVariant value = details.value(QStringLiteral("value"));
-        fill(details.value(QStringLiteral("field")).toString().toStdString(),
-             value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string());
-    });
-    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged, &FactoryReader::settingsChanged})
-        connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
-    connect(&m_state.factory(), &FactoryReader::goalsChanged, this, &GoalEditorView::goalsArrived);
-    connect(&m_state.factory(), &FactoryReader::noticeChanged, this, &GoalEditorView::noticeArrived);
-    connect(&m_state.factory(), &FactoryReader::goalSaveAnswered, this, &GoalEditorView::answerArrived);
-    refresh();
+    return m_fields->scroll;
 }
 
 GoalEditorView::~GoalEditorView()

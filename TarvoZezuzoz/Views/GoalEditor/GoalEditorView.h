@@ -104,7 +104,9 @@ private:
     void refresh();
 
     QWidget* header();
+    QWidget* failureRow();
     QWidget* rail();
+    QWidget* formScroll();
     // The rail folds to its markers where beside it the form would be narrower than its widest row.
     void fitRail();
     QWidget* intro();

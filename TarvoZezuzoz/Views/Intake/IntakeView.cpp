@@ -147,54 +147,9 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QVBoxLayout;
-    header->setContentsMargins(16, 14, 16, 10);
-    header->setSpacing(10);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    titleRow->addWidget(new ThemedLabel(QStringLiteral("Requests"), Theme::text, Theme::font(15, QFont::DemiBold), m_column));
-    m_count = new ThemedLabel(QString(), Theme::textFaint, Theme::font(12.5), m_column);
-    m_count->setObjectName(QStringLiteral("intake.count"));
-    titleRow->addWidget(m_count);
-    titleRow->addStretch(1);
-    m_info = new QToolButton(m_column);
-    m_info->setObjectName(QStringLiteral("intake.info"));
-    m_info->setAutoRaise(true);
-    m_info->setFixedSize(22, 22);
-    m_info->setIcon(Icons::icon("info.circle"_symbol, Theme::textMuted, 13));
-    m_info->setToolTip(QStringLiteral("How requests come in"));
-    connect(m_info, &QToolButton::clicked, this, &IntakeView::toggleHowTo);
-    titleRow->addWidget(m_info);
-    header->addLayout(titleRow);
-    auto* pillsHolder = new QWidget(m_column);
-    auto* pills = new FlowLayout(pillsHolder);
-    pills->setSpacing(2);
-    pills->setLineSpacing(4);
-    for (std::size_t index = 0; index < IntakeFilter::allCases().size(); ++index) {
-        const IntakeFilter filter = IntakeFilter::allCases()[index];
-        auto* pill = new CountPill(viewText(filter.title()), pillLook(), pillsHolder);
-        pill->setObjectName(QStringLiteral("intake.filter.") + viewText(filter.rawValue()));
-        pill->setToolTip(viewText(pillHelp(filter)));
-        connect(pill, &QAbstractButton::clicked, this, [this, filter] { setFilter(filter); });
-        pills->addWidget(pill);
-        m_pills[index] = pill;
-    }
-    header->addWidget(pillsHolder);
-    column->addLayout(header);
+    column->addLayout(buildHeader());
     column->addWidget(new Hairline(false, m_column));
-    auto* scroll = new QScrollArea(m_column);
-    scroll->setObjectName(QStringLiteral("intake.list.scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rowsHolder = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(m_rowsHolder);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(2);
-    rows->addStretch(1);
-    m_rows = std::make_unique<KeyedWidgets>(*rows);
-    scroll->setWidget(m_rowsHolder);
-    column->addWidget(scroll, 1);
+    column->addWidget(buildList(), 1);
     page->addWidget(m_column);
     page->addWidget(new Hairline(true, this));
     auto* side = new QWidget(this);
@@ -216,6 +171,69 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_refresh.schedule();
     selectionMoved();
     refresh();
+}
+
+// The list's title, its count and the how-to button, over the filter pills.
+QLayout* IntakeView::buildHeader()
+{
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(16, 14, 16, 10);
+    header->setSpacing(10);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(new ThemedLabel(QStringLiteral("Requests"), Theme::text, Theme::font(15, QFont::DemiBold), m_column));
+    m_count = new ThemedLabel(QString(), Theme::textFaint, Theme::font(12.5), m_column);
+    m_count->setObjectName(QStringLiteral("intake.count"));
+    titleRow->addWidget(m_count);
+    titleRow->addStretch(1);
+    m_info = new QToolButton(m_column);
+    m_info->setObjectName(QStringLiteral("intake.info"));
+    m_info->setAutoRaise(true);
+    m_info->setFixedSize(22, 22);
+    m_info->setIcon(Icons::icon("info.circle"_symbol, Theme::textMuted, 13));
+    m_info->setToolTip(QStringLiteral("How requests come in"));
+    connect(m_info, &QToolButton::clicked, this, &IntakeView::toggleHowTo);
+    titleRow->addWidget(m_info);
+    header->addLayout(titleRow);
+    header->addWidget(buildFilterPills());
+    return header;
+}
+
+// One pill a filter, each showing its count.
+QWidget* IntakeView::buildFilterPills()
+{
+    auto* pillsHolder = new QWidget(m_column);
+    auto* pills = new FlowLayout(pillsHolder);
+    pills->setSpacing(2);
+    pills->setLineSpacing(4);
+    for (std::size_t index = 0; index < IntakeFilter::allCases().size(); ++index) {
+        const IntakeFilter filter = IntakeFilter::allCases()[index];
+        auto* pill = new CountPill(viewText(filter.title()), pillLook(), pillsHolder);
+        pill->setObjectName(QStringLiteral("intake.filter.") + viewText(filter.rawValue()));
+        pill->setToolTip(viewText(pillHelp(filter)));
+        connect(pill, &QAbstractButton::clicked, this, [this, filter] { setFilter(filter); });
+        pills->addWidget(pill);
+        m_pills[index] = pill;
+    }
+    return pillsHolder;
+}
+
+// The requests' rows, in a scroll of their own.
+QWidget* IntakeView::buildList()
+{
+    auto* scroll = new QScrollArea(m_column);
+    scroll->setObjectName(QStringLiteral("intake.list.scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsHolder = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(m_rowsHolder);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(2);
+    rows->addStretch(1);
+    m_rows = std::make_unique<KeyedWidgets>(*rows);
+    scroll->setWidget(m_rowsHolder);
+    return scroll;
 }
 
 IntakeView::~IntakeView() = default;

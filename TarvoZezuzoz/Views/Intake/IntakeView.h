@@ -21,6 +21,7 @@ class CountPill;
 
 class KeyedWidgets;
 class QHBoxLayout;
+class QLayout;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -47,6 +48,9 @@ public:
     void toggleHowTo();
 
 private:
+    QLayout* buildHeader();
+    QWidget* buildFilterPills();
+    QWidget* buildList();
     void refresh();
     void selectionMoved();
     void showList(const std::vector<IntakeRequest>& visible);

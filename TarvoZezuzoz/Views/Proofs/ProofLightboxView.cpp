@@ -260,70 +260,13 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     setMinimumSize(480, 320);
     const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof);
     const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof);
-    auto* bar = new QHBoxLayout(m_bar);
-    bar->setContentsMargins(margin, 0, margin, 0);
-    bar->setSpacing(10);
-    bar->addWidget(new SymbolView(video ? "video"_symbol : "photo"_symbol, onDark, 13, m_bar));
-    auto* title = ThemedLabel::elided(QString::fromStdString(image ? image->caption : video ? video->caption : std::string()), onDark,
-                                      Theme::font(12), m_bar, QStringLiteral("lightbox.caption"));
-    title->setTextFormat(Qt::PlainText);
-    bar->addWidget(title, 1);
-    QToolButton* out = barButton("minus"_symbol, tr("Zoom Out (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Minus)),
-                                 QStringLiteral("lightbox.zoomOut"), m_bar);
-    m_percent->setObjectName(QStringLiteral("lightbox.percent"));
-    m_percent->setToolTip(tr("Fit (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_0)));
-    m_percent->setAutoRaise(true);
-    m_percent->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_percent->setFont(Theme::font(12, QFont::Medium));
-    m_percent->setMinimumWidth(42);
-    m_percent->setPalette(whiteText(m_percent->palette()));
-    QToolButton* in = barButton("plus"_symbol, tr("Zoom In (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Equal)),
-                                QStringLiteral("lightbox.zoomIn"), m_bar);
-    auto* close = new DiscCloseButton(m_bar);
-    close->setObjectName(QStringLiteral("lightbox.close"));
-    close->setToolTip(tr("Close (Esc)"));
-    m_zoomOut = out;
-    m_zoomIn = in;
-    m_zoomControls = new BarCapsule(m_bar);
-    m_zoomControls->setObjectName(QStringLiteral("lightbox.zoomControls"));
-    auto* zoom = new QHBoxLayout(m_zoomControls);
-    zoom->setContentsMargins(4, 0, 4, 0);
-    zoom->setSpacing(2);
-    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in}) {
-        part->setParent(m_zoomControls);
-        zoom->addWidget(part);
-    }
-    bar->addWidget(m_zoomControls);
-    if (const std::optional<QString> title = openTitle()) {
-        auto* outside = new QToolButton(m_bar);
-        outside->setObjectName(QStringLiteral("lightbox.open"));
-        outside->setText(*title);
-        outside->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        outside->setAutoRaise(true);
-        outside->setFont(Theme::font(12));
-        outside->setPalette(whiteText(outside->palette()));
-        connect(outside, &QToolButton::clicked, this, &ProofLightboxView::openExternally);
-        bar->addWidget(outside);
-    }
-    bar->addWidget(close);
-    connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); });
-    connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); });
-    connect(m_percent, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    const std::string caption = image ? image->caption : (video ? video->caption : std::string());
+    buildBar(video ? "video"_symbol : "photo"_symbol, QString::fromStdString(caption));
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
             demoZoomStep(object.toStringList());
     });
-    connect(close, &QAbstractButton::clicked, this, [this] { m_state.closeLightbox(); });
-    auto* waiting = new QVBoxLayout(m_waiting);
-    waiting->setContentsMargins(24, 12, 24, 12);
-    waiting->addWidget(m_loading);
-    m_retry->setObjectName(QStringLiteral("lightbox.retry"));
-    m_retry->hide();
-    waiting->addWidget(m_retry, 0, Qt::AlignLeft);
-    m_waiting->setObjectName(QStringLiteral("lightbox.waiting"));
-    m_waiting->setAutoFillBackground(true);
-    m_waiting->setPalette(Theme::palette(Scheme::dark));
-    connect(m_retry, &QAbstractButton::clicked, this, &ProofLightboxView::retry);
+    buildWaiting();
     // A click on the bar or the proof stays there; one on the backdrop around them closes.
     for (QWidget* part : std::initializer_list<QWidget*>{m_bar, m_waiting})
         part->setAttribute(Qt::WA_NoMousePropagation);
@@ -334,6 +277,89 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     else if (video)
         startVideo(*video);
     apply(m_view);
+}
+
+// The caption bar under the proof: its kind and caption, the zoom controls, the open button when
+// the proof has a file of its own, and Close.
+void ProofLightboxView::buildBar(Symbol kind, const QString& caption)
+{
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(margin, 0, margin, 0);
+    bar->setSpacing(10);
+    bar->addWidget(new SymbolView(kind, onDark, 13, m_bar));
+    auto* title = ThemedLabel::elided(caption, onDark, Theme::font(12), m_bar, QStringLiteral("lightbox.caption"));
+    title->setTextFormat(Qt::PlainText);
+    bar->addWidget(title, 1);
+    m_zoomOut = barButton("minus"_symbol, tr("Zoom Out (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Minus)),
+        QStringLiteral("lightbox.zoomOut"), m_bar);
+    m_percent->setObjectName(QStringLiteral("lightbox.percent"));
+    m_percent->setToolTip(tr("Fit (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_0)));
+    m_percent->setAutoRaise(true);
+    m_percent->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_percent->setFont(Theme::font(12, QFont::Medium));
+    m_percent->setMinimumWidth(42);
+    m_percent->setPalette(whiteText(m_percent->palette()));
+    m_zoomIn = barButton("plus"_symbol, tr("Zoom In (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Equal)),
+        QStringLiteral("lightbox.zoomIn"), m_bar);
+    auto* close = new DiscCloseButton(m_bar);
+    close->setObjectName(QStringLiteral("lightbox.close"));
+    close->setToolTip(tr("Close (Esc)"));
+    bar->addWidget(buildZoomControls());
+    if (QToolButton* outside = buildOpenButton())
+        bar->addWidget(outside);
+    bar->addWidget(close);
+    connect(m_zoomOut, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); });
+    connect(m_zoomIn, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); });
+    connect(m_percent, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    connect(close, &QAbstractButton::clicked, this, [this] { m_state.closeLightbox(); });
+}
+
+// Zoom out, the percent (which fits) and zoom in, together on their capsule.
+QWidget* ProofLightboxView::buildZoomControls()
+{
+    m_zoomControls = new BarCapsule(m_bar);
+    m_zoomControls->setObjectName(QStringLiteral("lightbox.zoomControls"));
+    auto* zoom = new QHBoxLayout(m_zoomControls);
+    zoom->setContentsMargins(4, 0, 4, 0);
+    zoom->setSpacing(2);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_zoomOut, m_percent, m_zoomIn}) {
+        part->setParent(m_zoomControls);
+        zoom->addWidget(part);
+    }
+    return m_zoomControls;
+}
+
+// The button that hands the proof's file to the desktop; none when it has no file of its own.
+QToolButton* ProofLightboxView::buildOpenButton()
+{
+    const std::optional<QString> title = openTitle();
+    if (!title)
+        return nullptr;
+    auto* outside = new QToolButton(m_bar);
+    outside->setObjectName(QStringLiteral("lightbox.open"));
+    outside->setText(*title);
+    outside->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    outside->setAutoRaise(true);
+    outside->setFont(Theme::font(12));
+    outside->setPalette(whiteText(outside->palette()));
+    connect(outside, &QToolButton::clicked, this, &ProofLightboxView::openExternally);
+    return outside;
+}
+
+// What shows while there is neither an image nor a recording: the loading or failure line and,
+// after a failure, Try Again.
+void ProofLightboxView::buildWaiting()
+{
+    auto* waiting = new QVBoxLayout(m_waiting);
+    waiting->setContentsMargins(24, 12, 24, 12);
+    waiting->addWidget(m_loading);
+    m_retry->setObjectName(QStringLiteral("lightbox.retry"));
+    m_retry->hide();
+    waiting->addWidget(m_retry, 0, Qt::AlignLeft);
+    m_waiting->setObjectName(QStringLiteral("lightbox.waiting"));
+    m_waiting->setAutoFillBackground(true);
+    m_waiting->setPalette(Theme::palette(Scheme::dark));
+    connect(m_retry, &QAbstractButton::clicked, this, &ProofLightboxView::retry);
 }
 
 ProofLightboxView::~ProofLightboxView()

@@ -34,6 +34,7 @@ class QAbstractButton;
 class QMediaPlayer;
 class QToolButton;
 class QWheelEvent;
+struct Symbol;
 class VideoSurface;
 
 // Draws the image at the owner's zoom and pan and turns pointer input into requests.
@@ -135,6 +136,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void buildBar(Symbol kind, const QString& caption);
+    QWidget* buildZoomControls();
+    QToolButton* buildOpenButton();
+    void buildWaiting();
     void demoZoomStep(const QStringList& words);
     void apply(LightboxZoom::View view);
     double maxZoom() const;

@@ -84,49 +84,11 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count();
         return StatsSample::summary(int(days), std::uint64_t(now), localZone(), QDate::currentDate());
     };
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("stats.scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(m_scroll);
-
+    buildScroll();
     auto* page = new QWidget;
-    auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(page);
-    m_column->setObjectName(QStringLiteral("top"));
-    m_column->setMaximumWidth(maximumColumn);
-    centring->addWidget(m_column);
-    auto* column = new QVBoxLayout(m_column);
-    column->setSpacing(22);
+    QVBoxLayout* column = buildColumn(*page);
     column->addWidget(buildHeader());
-
-    m_body = new QStackedWidget(m_column);
-    m_adminOnly = new QWidget;
-    m_adminOnly->setObjectName(QStringLiteral("stats.adminOnly"));
-    auto* adminLayout = new QVBoxLayout(m_adminOnly);
-    adminLayout->setContentsMargins(0, 0, 0, 0);
-    auto* adminText = new StatsMessageCard(QStringLiteral("Only admins can see statistics."));
-    adminText->setObjectName(QStringLiteral("stats.adminOnly.text"));
-    adminLayout->addWidget(adminText);
-    adminLayout->addStretch(1);
-    m_loading = new QWidget;
-    m_loading->setObjectName(QStringLiteral("stats.loading"));
-    m_loading->setMinimumHeight(200);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    auto* spinner = new Spinner(16, m_loading);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_dashboard = buildDashboard();
-    m_findingsSlot = new QWidget;
-    m_findingsSlot->setObjectName(QStringLiteral("stats.findingsSlot"));
-    auto* slotLayout = new QVBoxLayout(m_findingsSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* shown : {m_adminOnly, m_loading, m_dashboard, m_findingsSlot})
-        m_body->addWidget(shown);
-    column->addWidget(m_body);
+    column->addWidget(buildBody());
     column->addStretch(1);
     m_scroll->setWidget(page);
     BottomAnchor::attachIfAsked(*m_scroll, m_state.appDefaults());
@@ -154,6 +116,62 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
 }
 
 StatisticsView::~StatisticsView() = default;
+
+// The scroll the page moves in, filling the view.
+void StatisticsView::buildScroll()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("stats.scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll);
+}
+
+// The page's column, centred on `page` and no wider than the column may be.
+QVBoxLayout* StatisticsView::buildColumn(QWidget& page)
+{
+    auto* centring = new QHBoxLayout(&page);
+    centring->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(&page);
+    m_column->setObjectName(QStringLiteral("top"));
+    m_column->setMaximumWidth(maximumColumn);
+    centring->addWidget(m_column);
+    auto* column = new QVBoxLayout(m_column);
+    column->setSpacing(22);
+    return column;
+}
+
+// What the page shows under its header, one at a time: the admins-only notice, the loading
+// spinner, the dashboard, or a finding's list.
+QWidget* StatisticsView::buildBody()
+{
+    m_body = new QStackedWidget(m_column);
+    m_adminOnly = new QWidget;
+    m_adminOnly->setObjectName(QStringLiteral("stats.adminOnly"));
+    auto* adminLayout = new QVBoxLayout(m_adminOnly);
+    adminLayout->setContentsMargins(0, 0, 0, 0);
+    auto* adminText = new StatsMessageCard(QStringLiteral("Only admins can see statistics."));
+    adminText->setObjectName(QStringLiteral("stats.adminOnly.text"));
+    adminLayout->addWidget(adminText);
+    adminLayout->addStretch(1);
+    m_loading = new QWidget;
+    m_loading->setObjectName(QStringLiteral("stats.loading"));
+    m_loading->setMinimumHeight(200);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    auto* spinner = new Spinner(16, m_loading);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_dashboard = buildDashboard();
+    m_findingsSlot = new QWidget;
+    m_findingsSlot->setObjectName(QStringLiteral("stats.findingsSlot"));
+    auto* slotLayout = new QVBoxLayout(m_findingsSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* shown : {m_adminOnly, m_loading, m_dashboard, m_findingsSlot})
+        m_body->addWidget(shown);
+    return m_body;
+}
 
 QWidget* StatisticsView::buildHeader()
 {

@@ -36,6 +36,7 @@ class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 class QualityCard;
 class StatTile;
 class StatsTable;
@@ -93,7 +94,10 @@ private:
     void goToStoredSection();
     void onDemo(const QString& name, const QVariant& object);
     void openTask(const std::string& id);
+    void buildScroll();
+    QVBoxLayout* buildColumn(QWidget& page);
     QWidget* buildHeader();
+    QWidget* buildBody();
     QWidget* buildDashboard();
     QWidget* twoUp(QWidget* first, QWidget* second);
 

@@ -127,6 +127,37 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     auto* column = new QVBoxLayout(m_column);
     column->setSpacing(22);
 
+    column->addLayout(buildHeader());
+    column->addWidget(buildBanner());
+
+    auto* grid = new QWidget(m_column);
+    m_grid = new QGridLayout(grid);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(18);
+    column->addWidget(grid);
+
+    column->addWidget(buildNoReadings());
+    m_capHint = ThemedLabel::wrapped(QStringLiteral("Cap how much of an account the factory may use per machine: Machines \u2192 \u22ef \u2192 Zezuzoz Settings."),
+        Theme::textMuted, Theme::font(12), m_column);
+    m_capHint->setObjectName(QStringLiteral("usage.capHint"));
+    column->addWidget(m_capHint);
+    m_liveGoalTime = new GoalTimeCard(QStringLiteral("Agent time this week"), QStringLiteral("all machines"), m_column);
+    m_liveGoalTime->setObjectName(QStringLiteral("usage.goalTime"));
+    m_liveGoalTime->setMaximumWidth(540);
+    column->addWidget(m_liveGoalTime);
+    column->addWidget(buildDemoPair());
+    column->addStretch(1);
+    scroll->setWidget(page);
+
+    m_schedule->follow(m_state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
+                                              &FactoryReader::factoryChanged});
+    connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &ClientFollow::schedule);
+    refresh();
+}
+
+// The page's title and what it shows.
+QLayout* UsageView::buildHeader()
+{
     auto* title = new ThemedLabel(QStringLiteral("Usage"), Theme::text, Theme::font(28, QFont::DemiBold), m_column);
     auto* subtitle = ThemedLabel::wrapped(QStringLiteral("How much of each plan's 5-hour and weekly limits the factory has used, per account. Machines signed in to the "
                                                          "same account share its limits, so each card is the newest reading from any of them."),
@@ -136,8 +167,12 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     header->setSpacing(8);
     header->addWidget(title);
     header->addWidget(subtitle);
-    column->addLayout(header);
+    return header;
+}
 
+// The banner over the cards, its text and whether it shows set as the page refreshes.
+QWidget* UsageView::buildBanner()
+{
     m_banner = CardFrame::tinted(10, Theme::State::awaitingApproval, m_column);
     m_banner->setObjectName(QStringLiteral("usage.banner"));
     auto* bannerRow = new QHBoxLayout(m_banner);
@@ -147,14 +182,12 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     m_bannerText = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(12.5), m_banner, QStringLiteral("usage.banner.text"));
     m_bannerText->setTextFormat(Qt::RichText);
     bannerRow->addWidget(m_bannerText, 1);
-    column->addWidget(m_banner);
+    return m_banner;
+}
 
-    auto* grid = new QWidget(m_column);
-    m_grid = new QGridLayout(grid);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setSpacing(18);
-    column->addWidget(grid);
-
+// The card shown in place of the accounts' while no machine has reported a reading.
+QWidget* UsageView::buildNoReadings()
+{
     auto* noReadings = new UsageCard(m_column);
     m_noReadings = noReadings;
     m_noReadings->setObjectName(QStringLiteral("usage.noReadings"));
@@ -164,17 +197,12 @@ UsageView::UsageView(AppState& state, QWidget* parent)
                                                            "reports, once an agent has run there."),
                                             Theme::textMuted, Theme::font(12.5), m_noReadings);
     none->addWidget(noneDetail);
-    column->addWidget(m_noReadings);
+    return m_noReadings;
+}
 
-    m_capHint = ThemedLabel::wrapped(QStringLiteral("Cap how much of an account the factory may use per machine: Machines \u2192 \u22ef \u2192 Zezuzoz Settings."),
-        Theme::textMuted, Theme::font(12), m_column);
-    m_capHint->setObjectName(QStringLiteral("usage.capHint"));
-    column->addWidget(m_capHint);
-    m_liveGoalTime = new GoalTimeCard(QStringLiteral("Agent time this week"), QStringLiteral("all machines"), m_column);
-    m_liveGoalTime->setObjectName(QStringLiteral("usage.goalTime"));
-    m_liveGoalTime->setMaximumWidth(540);
-    column->addWidget(m_liveGoalTime);
-
+// The sample organisation's pair: where the week's agent time went, beside how work is routed.
+QWidget* UsageView::buildDemoPair()
+{
     m_demoPair = new QWidget(m_column);
     auto* pair = new QBoxLayout(QBoxLayout::LeftToRight, m_demoPair);
     pair->setContentsMargins(0, 0, 0, 0);
@@ -183,14 +211,7 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     m_sampleGoalTime->setObjectName(QStringLiteral("usage.sampleGoalTime"));
     pair->addWidget(m_sampleGoalTime, 1, Qt::AlignTop);
     pair->addWidget(buildRouting(), 1, Qt::AlignTop);
-    column->addWidget(m_demoPair);
-    column->addStretch(1);
-    scroll->setWidget(page);
-
-    m_schedule->follow(m_state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
-                                              &FactoryReader::factoryChanged});
-    connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &ClientFollow::schedule);
-    refresh();
+    return m_demoPair;
 }
 
 UsageView::~UsageView()

@@ -21,6 +21,7 @@ class ClientFollow;
 class GoalTimeCard;
 class QCheckBox;
 class QGridLayout;
+class QLayout;
 class ThemedLabel;
 class UsageAccountCard;
 
@@ -46,6 +47,10 @@ private:
     void refresh();
     void askGoalTime();
     void placeCards(const std::vector<UsageAccount>& accounts);
+    QLayout* buildHeader();
+    QWidget* buildBanner();
+    QWidget* buildNoReadings();
+    QWidget* buildDemoPair();
     QWidget* buildRouting();
 
     AppState& m_state;

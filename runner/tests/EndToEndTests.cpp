@@ -16,6 +16,7 @@
 #include <boost/json/serialize.hpp>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -841,8 +842,9 @@ class Flooding : public EndToEnd {
 protected:
     fs::path tmux_socket() const { return home / ".config/tarvo/tmux/tarvo.sock"; }
 
-    // The session's id, once its output has piled up.
-    std::string open_flooding_session() {
+    // The session's id, once its output has piled up; `before_flood` is called with it once the session is
+    // open and before the agent floods.
+    std::string open_flooding_session(const std::function<void(const std::string&)>& before_flood = {}) {
         // It floods once the test says so, after the factory stalls: by a file, not by typing into its
         // terminal, which is not what these tests are about.
         stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nuntil [ -e \"$HOME/go\" ]; do sleep 0.05; done\nexec yes flood");
@@ -852,6 +854,7 @@ protected:
         EXPECT_FALSE(
             expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
                 .empty());
+        if (before_flood) before_flood(id);
         EXPECT_TRUE(socket->stall());
         write_file(home / "go", "");
         // Half of a pipe's 64 KiB that the runner holds off reading while the factory is slow: the pipe fills
@@ -911,27 +914,30 @@ TEST_F(Flooding, KilledWhileHeld) {
 // A control client that a killed runner left behind, its output unread, keeps a server told to end from
 // ever ending or answering. The next runner ends that client, says so, and starts.
 TEST_F(Flooding, ARunnerStartsOnAServerALeftClientHoldsUp) {
-    const auto id = open_flooding_session();
     // A client as a runner killed while it attached leaves it: nobody writes to it or reads what it gets.
+    // Attached before the agent floods, it is sent the flood from its start.
     int input[2];
     int output[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input), 0);
     ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, input[1], 0);
-    ::posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    std::vector<std::string> words{runner_test::tmux_program().string(), "-S", tmux_socket().string(), "-C",
-                                   "attach-session", "-t", "tarvo-" + id};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
     pid_t left = -1;
-    ASSERT_EQ(::posix_spawn(&left, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(input[1]);
-    ::close(output[1]);
+    open_flooding_session([&](const std::string& id) {
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, input[1], 0);
+        ::posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        std::vector<std::string> words{runner_test::tmux_program().string(), "-S", tmux_socket().string(), "-C",
+                                       "attach-session", "-t", "tarvo-" + id};
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&left, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(input[1]);
+        ::close(output[1]);
+    });
+    ASSERT_GT(left, 0);
     // The agent's output piles up in the client's pipe before its reader goes, as it did for the runner.
     const auto unread = [&] {
         int bytes = 0;

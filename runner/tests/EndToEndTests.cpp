@@ -846,8 +846,9 @@ protected:
     // open and before the agent floods.
     std::string open_flooding_session(const std::function<void(const std::string&)>& before_flood = {}) {
         // It floods once the test says so, after the factory stalls: by a file, not by typing into its
-        // terminal, which is not what these tests are about.
-        stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nuntil [ -e \"$HOME/go\" ]; do sleep 0.05; done\nexec yes flood");
+        // terminal, which is not what these tests are about; after 30 s all the same, so that a test whose
+        // cue never came still ends.
+        stand_in("codex", "[ \"$1\" = app-server ] && exit 1\ni=0; until [ -e \"$HOME/go\" ] || [ $i -ge 600 ]; do sleep 0.05; i=$((i+1)); done\nexec yes flood");
         const std::string id = "6b1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
         EXPECT_TRUE(socket->sendText(json::serialize(json::object{
             {"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 80}, {"rows", 24}})));

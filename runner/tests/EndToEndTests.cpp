@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -126,6 +127,12 @@ protected:
 
     void TearDown() override {
         runner.reset();
+        if (HasFailure()) {
+            std::cerr << "the runner's log:\n"
+                      << runner_test::read_file(log_file());
+            if (tmux_server) std::cerr << "its panes:\n"
+                                       << tmux_server->screens();
+        }
         // The agent sessions outlive the runner in its tmux server, as they are meant to; the test ends it.
         if (tmux_server) EXPECT_TRUE(tmux_server->end());
         tmux_server.reset();

@@ -66,13 +66,10 @@ inline std::vector<pid_t> processes_naming(const std::filesystem::path& socket) 
     return found;
 }
 
-// Runs tmux on the socket to its end, its output discarded, giving what it printed on standard output.
-inline std::string tmux_on(const std::filesystem::path& program, const std::filesystem::path& socket,
-                           std::vector<std::string> words) {
+// Runs the program to its end, its error output discarded, giving what it printed on standard output.
+inline std::string printed_by(std::vector<std::string> texts) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return {};
-    std::vector<std::string> texts{program.string(), "-S", socket.string()};
-    texts.insert(texts.end(), words.begin(), words.end());
     std::vector<char*> argv;
     for (auto& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
@@ -94,6 +91,14 @@ inline std::string tmux_on(const std::filesystem::path& program, const std::file
     int status = 0;
     if (spawned == 0) ::waitpid(pid, &status, 0);
     return printed;
+}
+
+// Runs tmux on the socket to its end, giving what it printed on standard output.
+inline std::string tmux_on(const std::filesystem::path& program, const std::filesystem::path& socket,
+                           std::vector<std::string> words) {
+    std::vector<std::string> texts{program.string(), "-S", socket.string()};
+    texts.insert(texts.end(), words.begin(), words.end());
+    return printed_by(std::move(texts));
 }
 
 // Ends the server on `socket` and the programs of its panes: the server is asked to end, then each pane's
@@ -156,6 +161,22 @@ public:
     ~PrivateServer() { (void)end(); }
 
     const std::filesystem::path& socket() const { return m_socket; }
+
+    // What each pane shows, for a failed test's report: its session, whether its program ended, its screen and
+    // the processes of its terminal.
+    std::string screens() const {
+        std::string shown;
+        std::istringstream panes(tmux_on(m_program, m_socket, {"list-panes", "-a", "-F", "#{pane_id} #{pane_pid} #{session_name} dead=#{pane_dead}"}));
+        for (std::string pane; std::getline(panes, pane);) {
+            std::istringstream fields(pane);
+            std::string id, pid;
+            fields >> id >> pid;
+            shown += "--- " + pane + "\n";
+            shown += tmux_on(m_program, m_socket, {"capture-pane", "-p", "-t", id});
+            shown += printed_by({"/usr/bin/ps", "-s", pid, "-o", "pid,stat,wchan:20,args"});
+        }
+        return shown;
+    }
 
     // Ends the server and its panes' programs now, and lets the watcher go; a second call finds nothing.
     ::testing::AssertionResult end() {

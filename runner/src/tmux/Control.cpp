@@ -367,16 +367,19 @@ public:
     }
 
     // For a killed client: its output is read to the end, room or not, and its end told. Returns once that
-    // is done; on the reading thread itself (a callback dropping a client) at once, the rest following
-    // after the callback.
+    // is done and this thread has let go of it (a client killed before its drop may have ended already, and
+    // be let go of still); on the reading thread itself (a callback dropping a client) at once, the rest
+    // following after the callback.
     void drop(const Control::Shared& client) {
+        const std::uint64_t key = client.key;
         std::unique_lock lock(m_mutex);
-        if (!m_clients.contains(client.key)) return;
-        m_dropping.insert(client.key);
-        m_due.push_back(client.key);
-        ring();
+        if (m_clients.contains(key)) {
+            m_dropping.insert(key);
+            m_due.push_back(key);
+            ring();
+        }
         if (std::this_thread::get_id() == m_thread) return;
-        m_gone.wait(lock, [&] { return !m_clients.contains(client.key); });
+        m_gone.wait(lock, [&] { return !m_clients.contains(key) && !m_letting_go.contains(key); });
     }
 
 private:
@@ -454,12 +457,12 @@ private:
         if (!dropping && c.room && !c.room([key] { one().resume(key); })) return;
         bool got = false;
         const Read read = read_round(c, got);
-        if (read == Read::exited) return finish(c);
+        if (read == Read::exited) return finish(std::move(client));
         const std::size_t took = c.reader->gathered();
         c.reader->flush();
         if (read == Read::ended) {
             c.reader->end();
-            return finish(c);
+            return finish(std::move(client));
         }
         // Nothing came (a tick or a resume found the pipe empty): the next output is read the moment it comes.
         if (!got) return watch(c);
@@ -493,13 +496,30 @@ private:
         (void)::epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.output, &watch);
     }
 
-    // The client ended and its end was told: it is forgotten, and whoever drops it goes on.
-    void finish(const Control::Shared& c) {
-        (void)::epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.output, nullptr);
+    // The client ended and its end was told: it is forgotten, and whoever drops it goes on once this thread
+    // holds it no more. The one dropping it is then its last holder, and what its callback holds (the runtime's
+    // task group among them) goes on that thread, while the runtime still runs: let go here, after the runner
+    // went on and ended its runtime, it would reach the runtime's freed services. Let go outside the lock,
+    // as a client dropped from its own callback ends here, and its end may drop another.
+    void finish(std::shared_ptr<Control::Shared> client) {
+        const std::uint64_t key = client->key;
+        (void)::epoll_ctl(m_epoll, EPOLL_CTL_DEL, client->output, nullptr);
+        std::shared_ptr<Control::Shared> listed;
         {
             std::lock_guard lock(m_mutex);
-            m_clients.erase(c.key);
-            m_dropping.erase(c.key);
+            const auto found = m_clients.find(key);
+            if (found != m_clients.end()) {
+                listed = std::move(found->second);
+                m_clients.erase(found);
+            }
+            m_dropping.erase(key);
+            m_letting_go.insert(key);
+        }
+        client.reset();
+        listed.reset();
+        {
+            std::lock_guard lock(m_mutex);
+            m_letting_go.erase(key);
         }
         m_gone.notify_all();
     }
@@ -511,6 +531,8 @@ private:
     std::condition_variable m_gone;
     std::map<std::uint64_t, std::shared_ptr<Control::Shared>> m_clients;
     std::set<std::uint64_t> m_dropping;
+    // Ended, and not yet let go of by this thread.
+    std::set<std::uint64_t> m_letting_go;
     std::vector<std::uint64_t> m_due;  // resumed or dropped: served on the next turn
     std::uint64_t m_next = 1;          // 0 is the bell
     // The reading thread's alone.

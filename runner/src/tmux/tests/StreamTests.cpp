@@ -157,3 +157,24 @@ TEST_F(ControlStream, DroppedWhileStreamingTellsItsEnd) {
 }
 
 }  // namespace
+
+// What a client holds (its callback's captures, its room) goes with its drop, on the thread that drops it:
+// the reading thread keeps none of it, so none of it is let go there after its owner, and the runtime that
+// made it, are gone. Dropped over and over, while streaming and once ended.
+TEST_F(ControlStream, ADroppedClientsHoldingsGoWithTheDrop) {
+    for (int round = 0; round < 20; ++round) {
+        auto seen = std::make_shared<Seen>();
+        auto token = std::make_shared<int>(round);
+        const std::weak_ptr<int> held = token;
+        const std::string name = "let-go-" + std::to_string(round);
+        auto control = attached(name, seen, [token](const std::function<void()>&) { return true; });
+        token.reset();
+        ASSERT_TRUE(control);
+        control->input(name, "go\r");
+        if (round % 2 == 1)
+            ASSERT_TRUE(eventually_seen(
+                "the end line", [&] { return seen->get(); }, ended));
+        control.reset();
+        EXPECT_TRUE(held.expired()) << "round " << round;
+    }
+}

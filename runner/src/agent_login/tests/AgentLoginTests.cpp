@@ -244,7 +244,8 @@ TEST_F(SignIn, MissingCodexFailsWithTheShellsWords) {
 }
 
 TEST_F(SignIn, CancelKillsTheWholeGroup) {
-    stand_in("codex", "sleep 300 & echo $! > \"$HOME/child\"; echo started; " + std::string(runner_test::kStayUntilEnded));
+    stand_in("codex", "sleep 300 & echo $! > \"$HOME/child.new\"; mv \"$HOME/child.new\" \"$HOME/child\"; echo started; " +
+                          std::string(runner_test::kStayUntilEnded));
     agent_login::cancel(*flows, "codex");  // nothing under way: nothing happens
     EXPECT_TRUE(seen().empty());
     agent_login::start(context(), "codex");

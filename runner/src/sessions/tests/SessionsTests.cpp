@@ -584,7 +584,8 @@ TEST_F(RealTmux, APromptIsOnNoCommandLine) {
 TEST_F(RealTmux, HostileWordsArriveAsOneText) {
     stand_in("codex", std::string(kTakesItsWords) +
                           "stty -icanon min 1; echo 'Do you want to proceed?'; echo ' > 1. Yes'; echo '   2. No'; "
-                          "key=$(dd bs=1 count=1 2>/dev/null); printf 'answered:%s' \"$key\" > \"$HOME/answer\"; " +
+                          "key=$(dd bs=1 count=1 2>/dev/null); printf 'answered:%s' \"$key\" > \"$HOME/answer.part\"; "
+                          "mv \"$HOME/answer.part\" \"$HOME/answer\"; " +
                           kStayUntilEnded);
     auto& sessions = make();
     struct Row {

@@ -79,7 +79,7 @@ private:
     std::unique_ptr<QSignalSpy> m_layout;
 };
 
-ZezuzozTask sampleTask(std::string id, std::string title)
+ZezuzozTask titledTask(std::string id, std::string title)
 {
     ZezuzozTask task;
     task.id = std::move(id);
@@ -123,8 +123,8 @@ TEST_F(TaskModel, ANewSampleListIsToldAsInsertsRemovalsAndChanges)
     list.erase(list.begin() + 2);
     list[4].title = "Changed too";
     const std::string changedId = list[4].id;
-    list.insert(list.begin(), sampleTask("NEW-1", "First new"));
-    list.push_back(sampleTask("NEW-2", "Last new"));
+    list.insert(list.begin(), titledTask("NEW-1", "First new"));
+    list.push_back(titledTask("NEW-2", "Last new"));
     state().setTasks(list);
 
     EXPECT_EQ(removed(), (std::vector<std::pair<int, int>>{{2, 2}}));

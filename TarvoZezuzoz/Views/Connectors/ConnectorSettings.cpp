@@ -7,17 +7,17 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Models/Connectors/ConnectorDraft.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
-#include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -105,11 +105,10 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     header->addWidget(m_add, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    m_body = new QStackedWidget(this);
-    m_notConnected = settingsUnavailable(QStringLiteral("connectors.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,
-                                 QStringLiteral("Connect to a factory to see its connectors."), m_body);
-    m_tooOld = settingsUnavailable(QStringLiteral("connectors.tooOld"), QStringLiteral("Needs a newer server"), "arrow.down.circle"_symbol,
-                           QStringLiteral("Update this factory's tarvo-server to use connectors."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(),
+        {QStringLiteral("connectors"), QStringLiteral("Connect to a factory to see its connectors."),
+            QStringLiteral("Update this factory's tarvo-server to use connectors.")},
+        this, [this] { return m_state.factory().connectors().has_value(); });
     m_section = new QWidget(m_body);
     m_section->setObjectName(QStringLiteral("connectors.section"));
     auto* section = new QVBoxLayout(m_section);
@@ -137,8 +136,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     m_caption->setObjectName(QStringLiteral("connectors.caption"));
     section->addWidget(m_caption);
     section->addStretch(1);
-    for (QWidget* page : {m_notConnected, m_tooOld, m_section})
-        m_body->addWidget(page);
+    m_body->setBody(*m_section);
     column->addWidget(m_body, 1);
 
     m_schedule->follow(m_state.factory(), {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
@@ -172,11 +170,9 @@ const std::vector<Wire::McpConnector>& ConnectorSettings::connectors() const
 
 void ConnectorSettings::refresh()
 {
-    const bool signedIn = m_state.factory().isSignedIn();
-    const bool known = signedIn && m_state.factory().connectors().has_value();
+    const bool known = m_body->showFace();
     const bool admin = isAdmin();
     m_add->setVisible(known && admin);
-    m_body->setCurrentWidget(!signedIn ? m_notConnected : !known ? m_tooOld : m_section);
     if (m_sheet)
         m_sheet->setTaken(ConnectorRules::taken(connectors(), m_sheet->draft().original));
     if (!known)

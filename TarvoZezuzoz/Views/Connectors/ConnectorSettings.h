@@ -19,8 +19,8 @@
 class AppState;
 class ClientFollow;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
+class SettingsFactoryBody;
 class ThemedLabel;
 struct ConnectorRow;
 
@@ -48,9 +48,7 @@ private:
     QPointer<ConnectorSheet> m_sheet;
 
     QPushButton* m_add = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_notConnected = nullptr;
-    QWidget* m_tooOld = nullptr;
+    SettingsFactoryBody* m_body = nullptr;
     QWidget* m_section = nullptr;
     ThemedLabel* m_sectionTitle = nullptr;
     ThemedLabel* m_caption = nullptr;

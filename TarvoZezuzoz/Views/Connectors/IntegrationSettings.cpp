@@ -5,11 +5,12 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
-#include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -302,11 +302,10 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
                                                          "label. The bot answers back where they came from."),
                                           Theme::textMuted, Theme::font(12.5), this);
     column->addWidget(subtitle);
-    m_body = new QStackedWidget(this);
-    m_notConnected = settingsUnavailable(QStringLiteral("integrations.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,
-                                     QStringLiteral("Connect to a factory to see its integrations."), m_body);
-    m_tooOld = settingsUnavailable(QStringLiteral("integrations.tooOld"), QStringLiteral("Needs a newer server"), "arrow.down.circle"_symbol,
-                               QStringLiteral("Update this factory's tarvo-server to set up integrations here."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(),
+        {QStringLiteral("integrations"), QStringLiteral("Connect to a factory to see its integrations."),
+            QStringLiteral("Update this factory's tarvo-server to set up integrations here.")},
+        this, [this] { return m_state.factory().integrations().has_value(); });
     m_section = new QWidget(m_body);
     m_section->setObjectName(QStringLiteral("integrations.section"));
     auto* section = new QVBoxLayout(m_section);
@@ -322,8 +321,7 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     m_caption->setObjectName(QStringLiteral("integrations.caption"));
     section->addWidget(m_caption);
     section->addStretch(1);
-    for (QWidget* page : {m_notConnected, m_tooOld, m_section})
-        m_body->addWidget(page);
+    m_body->setBody(*m_section);
     column->addWidget(m_body, 1);
 
     m_schedule->follow(m_state.factory(), {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
@@ -402,10 +400,7 @@ void IntegrationSettings::switchIntegration(const std::string& kind, bool enable
 
 void IntegrationSettings::refresh()
 {
-    const bool signedIn = m_state.factory().isSignedIn();
-    const bool known = signedIn && m_state.factory().integrations().has_value();
-    m_body->setCurrentWidget(!signedIn ? m_notConnected : !known ? m_tooOld : m_section);
-    if (!known)
+    if (!m_body->showFace())
         return;
     // The factory's list after a save: the drafts that went out gave their values and go.
     if (m_seen != *m_state.factory().integrations()) {

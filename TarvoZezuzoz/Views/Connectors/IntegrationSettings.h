@@ -19,8 +19,8 @@ class AppState;
 class ClientFollow;
 class ShownAges;
 class IntegrationRow;
-class QStackedWidget;
 class QVBoxLayout;
+class SettingsFactoryBody;
 class ThemedLabel;
 
 class IntegrationSettings final : public QWidget {
@@ -53,9 +53,7 @@ private:
     // Saves that went out: their drafts give way to the factory's next list.
     std::set<std::string> m_sent;
 
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_notConnected = nullptr;
-    QWidget* m_tooOld = nullptr;
+    SettingsFactoryBody* m_body = nullptr;
     QWidget* m_section = nullptr;
     ThemedLabel* m_caption = nullptr;
     QVBoxLayout* m_rows = nullptr;

@@ -8,10 +8,10 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsValueRow.h>
@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -32,8 +31,8 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
                                   QStringLiteral("The factory this app is connected to. Switch or add factories from the factory menu at the top of the sidebar."),
                                   this);
     layout->addWidget(pane);
-    m_body = new QStackedWidget(pane);
-    m_notConnected = settingsNotConnected(QStringLiteral("account.notConnected"), QStringLiteral("Add a factory from the factory menu at the top of the sidebar."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("account"), QStringLiteral("Add a factory from the factory menu at the top of the sidebar.")},
+        pane, [this] { return m_state.factory().member() && m_state.factory().server(); });
     m_connected = new QWidget(m_body);
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -41,8 +40,7 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     sections->addWidget(buildMember());
     sections->addWidget(buildFactory());
     sections->addWidget(buildSignOut());
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
+    m_body->setBody(*m_connected);
     pane->add(m_body);
     for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::versionsChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
@@ -121,9 +119,7 @@ void AccountSettings::refresh()
 {
     const FactoryReader& client = m_state.factory();
     const std::optional<Wire::Member> me = client.member();
-    const bool shows = me && client.server();
-    m_body->setCurrentWidget(shows ? m_connected : m_notConnected);
-    if (!shows)
+    if (!m_body->showFace())
         return;
     if (m_avatarLogin != me->login) {
         while (QLayoutItem* item = m_avatarSlot->takeAt(0)) {

@@ -14,7 +14,7 @@
 
 class AppState;
 class QLabel;
-class QStackedWidget;
+class SettingsFactoryBody;
 class QHBoxLayout;
 class SettingsBlock;
 class SettingsButtonRow;
@@ -36,8 +36,7 @@ private:
     QWidget* buildSignOut();
 
     AppState& m_state;
-    QStackedWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
     QWidget* m_connected;
     QHBoxLayout* m_avatarSlot;
     std::optional<std::string> m_avatarLogin;

@@ -7,10 +7,10 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -150,8 +149,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
                                                  "and (the icon) as the app's icon on each computer that shows it (Settings \u203A General)."),
                                   this);
     layout->addWidget(pane);
-    m_body = new QStackedWidget(pane);
-    m_notConnected = settingsNotConnected(QStringLiteral("appearance.notConnected"), QStringLiteral("Connect to a factory to see its name and icon."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("appearance"), QStringLiteral("Connect to a factory to see its name and icon.")}, pane);
     m_connected = new QWidget(m_body);
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -176,8 +174,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     m_adminsOnly = adminsOnlyNote(m_icon);
     m_icon->addRow(m_adminsOnly);
     sections->addWidget(m_icon);
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
+    m_body->setBody(*m_connected);
     pane->add(m_body);
     for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
@@ -203,9 +200,7 @@ AppearanceSettings::~AppearanceSettings() = default;
 void AppearanceSettings::refresh()
 {
     const FactoryReader& client = m_state.factory();
-    const bool signedIn = client.isSignedIn();
-    m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
-    if (!signedIn)
+    if (!m_body->showFace())
         return;
     const bool admin = client.isAdmin();
     const QString advice = QStringLiteral("A square image of at least 512 \u00D7 512 px looks best: PNG, JPEG or WebP, up to 2 MB.");

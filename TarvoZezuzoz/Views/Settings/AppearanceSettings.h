@@ -17,7 +17,7 @@
 class AppState;
 class IconPreview;
 class QPushButton;
-class QStackedWidget;
+class SettingsFactoryBody;
 class SettingsNote;
 class SettingsRow;
 class SettingsSection;
@@ -42,8 +42,7 @@ private:
     void finished(const std::optional<std::string>& problem);
 
     AppState& m_state;
-    QStackedWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
     QWidget* m_connected;
     SettingsSection* m_icon;
     IconPreview* m_preview;

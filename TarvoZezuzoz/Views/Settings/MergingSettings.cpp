@@ -10,10 +10,10 @@
 
 MergingSettings::MergingSettings(AppState& state, QWidget* parent)
     : PolicySettings(state,
-                     {QStringLiteral("Merging"), QStringLiteral("What happens after a change is approved, for everyone in the factory."),
-                      QStringLiteral("merging.notConnected"), QStringLiteral("Connect to a factory to see how it merges."),
-                      QStringLiteral("After approval")},
-                     parent)
+          {QStringLiteral("Merging"), QStringLiteral("What happens after a change is approved, for everyone in the factory."),
+              {QStringLiteral("merging"), QStringLiteral("Connect to a factory to see how it merges.")},
+              QStringLiteral("After approval")},
+          parent)
 {
     setObjectName(QStringLiteral("MergingSettings"));
     const std::vector<std::tuple<QString, QString, std::optional<bool> Wire::RiskPolicy::*, QString>> rows{

@@ -4,12 +4,10 @@
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -40,12 +38,10 @@ PolicySettings::PolicySettings(AppState& state, const Texts& texts, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     auto* pane = new SettingsPane(texts.title, texts.subtitle, this);
     layout->addWidget(pane);
-    m_body = new QStackedWidget(pane);
-    m_notConnected = settingsNotConnected(texts.notConnectedName, texts.notConnected, m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), texts.faces, pane, [this] { return m_state.factory().policy().has_value(); });
     m_connected = new QWidget(m_body);
     m_section = new SettingsSection(texts.section, std::nullopt, m_connected);
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
+    m_body->setBody(*m_connected);
     pane->add(m_body);
     for (const auto signal : {&FactoryReader::policyChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
@@ -100,9 +96,7 @@ void PolicySettings::showMark()
 void PolicySettings::refresh()
 {
     const FactoryReader& client = m_state.factory();
-    const bool shows = client.isSignedIn() && client.policy();
-    m_body->setCurrentWidget(shows ? m_connected : m_notConnected);
-    if (!shows)
+    if (!m_body->showFace())
         return;
     bind(client.policyEditing().shown(*client.policy()));
     showMark();

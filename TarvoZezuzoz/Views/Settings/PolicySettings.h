@@ -6,6 +6,7 @@
 // not reach the factory, or that the factory refuses, keeps the person's choice and says why.
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 
 #include <TarvoKit/Wire/RiskPolicy.h>
 
@@ -16,7 +17,6 @@
 #include <optional>
 
 class AppState;
-class QStackedWidget;
 class SettingsNote;
 class SettingsSection;
 
@@ -27,9 +27,7 @@ public:
     struct Texts {
         QString title;
         QString subtitle;
-        // The not-connected page's object name and its line.
-        QString notConnectedName;
-        QString notConnected;
+        SettingsFactoryBody::Faces faces;
         QString section;
     };
 
@@ -52,8 +50,7 @@ private:
     void showMark();
 
     AppState& m_state;
-    QStackedWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
     QWidget* m_connected;
     SettingsSection* m_section;
     SettingsNote* m_mark = nullptr;

@@ -5,9 +5,9 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -30,8 +29,7 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
                                                  "instructions come after these."),
                                   this);
     layout->addWidget(pane);
-    m_body = new QStackedWidget(pane);
-    m_notConnected = settingsNotConnected(QStringLiteral("prompts.notConnected"), QStringLiteral("Connect to a factory to see its prompts."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("prompts"), QStringLiteral("Connect to a factory to see its prompts.")}, pane);
     m_connected = new QWidget(m_body);
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -80,8 +78,7 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
     footer->addWidget(m_revert);
     footer->addWidget(m_save);
     sections->addLayout(footer);
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
+    m_body->setBody(*m_connected);
     pane->add(m_body);
     for (const auto signal : {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
@@ -107,9 +104,7 @@ void PromptSettings::showDraft()
 void PromptSettings::refresh()
 {
     const FactoryReader& client = m_state.factory();
-    const bool signedIn = client.isSignedIn();
-    m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
-    if (!signedIn)
+    if (!m_body->showFace())
         return;
     const Wire::PromptAdditions next = reference();
     if (!SettingsRules::samePrompts(next, m_editing.reference)) {

@@ -17,7 +17,7 @@ class AppState;
 class PromptEditor;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class SettingsFactoryBody;
 class SettingsNote;
 class ThemedLabel;
 
@@ -40,8 +40,7 @@ private:
 
     AppState& m_state;
     SettingsRules::PromptEditing m_editing;
-    QStackedWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
     QWidget* m_connected;
     std::vector<PromptEditor*> m_editors;
     SettingsNote* m_changedElsewhere;

@@ -8,13 +8,13 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
 #include <TarvoZezuzoz/Views/Settings/RepoList.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
@@ -73,8 +73,7 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     m_refresh->setObjectName(QStringLiteral("repos.refresh"));
     connect(m_refresh, &QPushButton::clicked, this, &RepositoriesSettings::refreshList);
     pane->setAccessory(m_refresh);
-    m_body = new QStackedWidget(pane);
-    m_notConnected = settingsNotConnected(QStringLiteral("repos.notConnected"), QStringLiteral("Connect to a factory to see its repositories."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("repos"), QStringLiteral("Connect to a factory to see its repositories.")}, pane);
     m_connected = new QWidget(m_body);
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -106,8 +105,7 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     sections->addWidget(m_section);
     m_owners = new OtherGitHubAccounts(m_state, m_connected);
     sections->addWidget(m_owners);
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
+    m_body->setBody(*m_connected);
     pane->add(m_body);
     for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
@@ -122,10 +120,10 @@ void RepositoriesSettings::refresh()
     const bool signedIn = client.isSignedIn();
     m_refresh->setText(m_refreshing ? QStringLiteral("Refreshing\u2026") : QStringLiteral("Refresh"));
     m_refresh->setEnabled(signedIn && !m_refreshing);
-    m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
+    const bool shows = m_body->showFace();
     if (showStoredScripts())
         return;
-    if (!signedIn)
+    if (!shows)
         return;
     const auto& repos = client.feed().repos();
     const bool admin = client.isAdmin();

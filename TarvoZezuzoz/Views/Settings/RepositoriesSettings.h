@@ -24,6 +24,7 @@ namespace RepoList {
 class SearchField;
 }
 class QStackedWidget;
+class SettingsFactoryBody;
 class SettingsRow;
 class SettingsSection;
 class RepositoriesSettings final : public QWidget {
@@ -59,8 +60,7 @@ private:
     QPointer<RepoScriptsDetail> m_detail;
     QPushButton* m_refresh;
     bool m_refreshing = false;
-    QStackedWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
     QWidget* m_connected;
     SettingsSection* m_section;
     RepoList::SearchField* m_filter;

@@ -7,12 +7,12 @@
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerUpdateRow.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerCheckRow.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
@@ -66,13 +66,14 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     layout->addWidget(pane);
     // The pages in one column, only the current one shown: the column is as tall as that page, so a
     // short page is not stretched to the height of the tallest.
-    m_body = new QWidget(pane);
-    m_body->setObjectName(QStringLiteral("runner.pages"));
-    auto* pages = new QVBoxLayout(m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("runner"), QStringLiteral("Connect to a factory first.")}, pane, {},
+        SettingsFactoryBody::Height::shown);
+    m_pages = new QWidget(m_body);
+    m_pages->setObjectName(QStringLiteral("runner.pages"));
+    auto* pages = new QVBoxLayout(m_pages);
     pages->setContentsMargins(0, 0, 0, 0);
-    m_notConnected = settingsNotConnected(QStringLiteral("runner.notConnected"), QStringLiteral("Connect to a factory first."), m_body);
     m_thisComputer = buildThisComputer();
-    m_elsewhere = new QWidget(m_body);
+    m_elsewhere = new QWidget(m_pages);
     auto* elsewhere = new QVBoxLayout(m_elsewhere);
     elsewhere->setContentsMargins(0, 0, 0, 0);
     auto* elsewhereSection = new SettingsSection(std::nullopt, std::nullopt, m_elsewhere);
@@ -81,8 +82,9 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     elsewhereSection->addRow(m_elsewhereRow);
     elsewhere->addWidget(elsewhereSection);
     m_addPage = buildAddPage();
-    for (QWidget* page : {m_notConnected, m_thisComputer, m_elsewhere, m_addPage})
+    for (QWidget* page : {m_thisComputer, m_elsewhere, m_addPage})
         pages->addWidget(page);
+    m_body->setBody(*m_pages);
     pane->add(m_body);
     connect(&m_runner, &LocalRunner::step, this, [this](const QString& text) {
         m_adding = text + QStringLiteral("\u2026");
@@ -104,7 +106,7 @@ RunnerSettings::~RunnerSettings()
 
 QWidget* RunnerSettings::buildThisComputer()
 {
-    auto* page = new QWidget(m_body);
+    auto* page = new QWidget(m_pages);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(28);
@@ -186,7 +188,7 @@ QWidget* RunnerSettings::buildThisComputer()
 
 QWidget* RunnerSettings::buildAddPage()
 {
-    auto* page = new QWidget(m_body);
+    auto* page = new QWidget(m_pages);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     auto* section = new SettingsSection(QStringLiteral("This computer"), std::nullopt, page);
@@ -206,19 +208,19 @@ QWidget* RunnerSettings::buildAddPage()
 
 void RunnerSettings::showPage(QWidget& page)
 {
-    for (QWidget* each : {m_notConnected, m_thisComputer, m_elsewhere, m_addPage})
+    for (QWidget* each : {m_thisComputer, m_elsewhere, m_addPage})
         each->setVisible(each == &page);
 }
 
 void RunnerSettings::refresh()
 {
     const FactoryReader& factory = m_state.factory();
-    const bool signedIn = factory.isSignedIn();
+    const bool signedIn = m_body->showFace();
     const auto machine = signedIn ? factory.machines().thisMac() : std::nullopt;
     const auto enrolled = signedIn ? factory.machines().enrolledWith() : std::nullopt;
     switch (SettingsRules::runnerPage(signedIn, machine.has_value(), enrolled.has_value())) {
     case SettingsRules::RunnerPage::unavailable:
-        showPage(*m_notConnected);
+        // The not-connected face shows instead of the pages.
         break;
     case SettingsRules::RunnerPage::thisComputer:
         showPage(*m_thisComputer);

@@ -26,6 +26,7 @@ class QVBoxLayout;
 class RunnerCheckRow;
 class SettingsNote;
 class SettingsRow;
+class SettingsFactoryBody;
 class SettingsSection;
 class ThemedLabel;
 class RunnerSettings final : public QWidget {
@@ -59,8 +60,8 @@ private:
     // The machine whose update check the page clears as it goes.
     std::optional<std::string> m_shownMachine;
 
-    QWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
+    QWidget* m_pages;
     QWidget* m_thisComputer;
     QWidget* m_elsewhere;
     SettingsRow* m_elsewhereRow;

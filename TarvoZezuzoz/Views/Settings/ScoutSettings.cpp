@@ -11,12 +11,12 @@
 
 ScoutSettings::ScoutSettings(AppState& state, QWidget* parent)
     : PolicySettings(state,
-                     {QStringLiteral("Scout"),
-                      QStringLiteral("Scout, on a goal's header, looks over the goal's leftovers (backlog tasks and review findings "
-                                     "its merged tasks left open) and drafts plans for the ones still worth doing."),
-                      QStringLiteral("scout.notConnected"), QStringLiteral("Connect to a factory to see its Scout settings."),
-                      QStringLiteral("Scout runs")},
-                     parent)
+          {QStringLiteral("Scout"),
+              QStringLiteral("Scout, on a goal's header, looks over the goal's leftovers (backlog tasks and review findings "
+                             "its merged tasks left open) and drafts plans for the ones still worth doing."),
+              {QStringLiteral("scout"), QStringLiteral("Connect to a factory to see its Scout settings.")},
+              QStringLiteral("Scout runs")},
+          parent)
 {
     setObjectName(QStringLiteral("ScoutSettings"));
     auto* row = new SettingsRow(QStringLiteral("Items per Scout run"), QStringLiteral("The most leftovers one run turns into drafted plans waiting for approval."),

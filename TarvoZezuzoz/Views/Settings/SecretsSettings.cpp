@@ -6,10 +6,10 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
-#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,8 +62,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
                                                  "factory and go only to runners; this app never shows them again."),
                                   this);
     layout->addWidget(pane);
-    m_body = new QStackedWidget(pane);
-    m_notConnected = settingsNotConnected(QStringLiteral("secrets.notConnected"), QStringLiteral("Connect to a factory to see its secrets."), m_body);
+    m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("secrets"), QStringLiteral("Connect to a factory to see its secrets.")}, pane);
     m_connected = new QWidget(m_body);
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -76,8 +74,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows(), 1);
     sections->addWidget(m_section);
     sections->addWidget(makeForm());
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
+    m_body->setBody(*m_connected);
     pane->add(m_body);
     for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
@@ -129,9 +126,7 @@ QWidget* SecretsSettings::makeForm()
 void SecretsSettings::refresh()
 {
     const FactoryReader& client = m_state.factory();
-    const bool signedIn = client.isSignedIn();
-    m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
-    if (!signedIn)
+    if (!m_body->showFace())
         return;
     const bool admin = client.isAdmin();
     const auto& secrets = client.feed().secrets();

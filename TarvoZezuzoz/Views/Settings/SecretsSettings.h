@@ -18,7 +18,7 @@ class AppState;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
+class SettingsFactoryBody;
 class SettingsRow;
 class SettingsSection;
 class ShownAges;
@@ -47,8 +47,7 @@ private:
     void check();
 
     AppState& m_state;
-    QStackedWidget* m_body;
-    QWidget* m_notConnected;
+    SettingsFactoryBody* m_body;
     QWidget* m_connected;
     SettingsSection* m_section;
     SettingsRow* m_none;

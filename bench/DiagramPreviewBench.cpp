@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreview.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramsSection.h>
@@ -58,7 +59,7 @@ void waitFor(Done done)
 // The sample task with `count` diagrams: the sample's own, then others of the same shape.
 std::string taskWithDiagrams(int count)
 {
-    std::vector<ZezuzozTask> tasks = services().state.tasks();
+    std::vector<ZezuzozTask> tasks = services().state.taskSource().tasks();
     ZezuzozTask& task = tasks.front();
     const Wire::Diagram sample = ZezuzozData::seedDiagrams().at("ATL-152").front();
     task.diagrams.clear();

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnView.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/Board/ColumnCards.h>
@@ -97,7 +98,7 @@ struct BoardHarness : bench::DemoState {
         bench::runUntilIdle();
     }
 
-    GoalTaskScope scope() const { return {goalID, GoalTaskFilter::everyone, state.me()}; }
+    GoalTaskScope scope() const { return {goalID, GoalTaskFilter::everyone, state.taskSource().me()}; }
 
     std::unique_ptr<BoardColumns> board()
     {
@@ -125,7 +126,7 @@ void bareLayout(benchmark::State& state)
     measure(
         state, "layout", true, [&] { list.reset(); },
         [&] {
-            list = bench::laidOutBareList(titles(harness().state.tasks()), boardSize);
+            list = bench::laidOutBareList(titles(harness().state.taskSource().tasks()), boardSize);
             bench::paintWhole(list->view);
         });
 }
@@ -149,7 +150,7 @@ BENCHMARK(boardLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillise
 
 void bareUpdate(benchmark::State& state)
 {
-    const auto bare = bench::laidOutBareList(titles(harness().state.tasks()), boardSize);
+    const auto bare = bench::laidOutBareList(titles(harness().state.taskSource().tasks()), boardSize);
     bench::BareList& list = *bare;
     paintChanges();
     int round = 0;
@@ -182,7 +183,7 @@ BENCHMARK(boardUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillis
 
 void bareScroll(benchmark::State& state)
 {
-    const auto bare = bench::laidOutBareList(titles(harness().state.tasks()), boardSize);
+    const auto bare = bench::laidOutBareList(titles(harness().state.taskSource().tasks()), boardSize);
     bench::BareList& list = *bare;
     paintChanges();
     QScrollBar* bar = list.view.verticalScrollBar();

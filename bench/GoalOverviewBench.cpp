@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 
@@ -105,7 +106,7 @@ OverviewHarness& harness()
 QStringList taskTitles()
 {
     QStringList titles;
-    for (const ZezuzozTask& task : harness().state.tasks())
+    for (const ZezuzozTask& task : harness().state.taskSource().tasks())
         titles.append(QString::fromStdString(task.title));
     return titles;
 }

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
@@ -70,7 +71,7 @@ QStringList titles(const std::vector<ZezuzozTask>& tasks, const std::string& goa
 struct PageHarness : bench::DemoState {
     PageHarness()
     {
-        state.setTasks(generatedTasks(state.tasks()));
+        state.setTasks(generatedTasks(state.taskSource().tasks()));
         state.resizeWindow(pageSize.width());
         bench::runUntilIdle();
     }
@@ -85,7 +86,7 @@ using bench::measure;
 
 void bareReset(benchmark::State& state)
 {
-    const std::array<QStringList, 2> shown{titles(harness().state.tasks(), goals[0]), titles(harness().state.tasks(), goals[1])};
+    const std::array<QStringList, 2> shown{titles(harness().state.taskSource().tasks(), goals[0]), titles(harness().state.taskSource().tasks(), goals[1])};
     bench::BareList list(shown[0], pageSize);
     std::size_t next = 1;
     measure(state, "switch", true, [&] {
@@ -133,7 +134,7 @@ BENCHMARK(goalSwitch)->ArgName("layout")->DenseRange(0, static_cast<int>(allGoal
 // Every task of `goal` with a status line it has not shown before.
 void changeEveryTaskOf(AppState& app, const std::string& goal, int round)
 {
-    std::vector<ZezuzozTask> tasks = app.tasks();
+    std::vector<ZezuzozTask> tasks = app.taskSource().tasks();
     for (ZezuzozTask& task : tasks)
         if (task.goalID == goal)
             task.detail = "Checked again, round " + std::to_string(round);

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 
@@ -76,7 +77,7 @@ struct InboxHarness : bench::DemoState {
 
     InboxHarness()
     {
-        state.setTasks(generatedTasks(state.me()));
+        state.setTasks(generatedTasks(state.taskSource().me()));
         // Every goal's items, so that all 10,000 show: none of the generated goals is followed.
         state.preferences().setGoalScope(Preferences::GoalScope::all);
         bench::runUntilIdle();

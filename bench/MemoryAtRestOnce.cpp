@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
@@ -124,7 +125,7 @@ struct App {
         Wire::ServerFrame frame = Wire::readServerFrame(text);
         client.apply(std::move(*frame.message));
         bench::runUntilIdle();
-        return state.tasks().size();
+        return state.taskSource().tasks().size();
     }
 };
 

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
@@ -80,7 +81,7 @@ struct ListHarness {
         state.resizeWindow(windowSize.width());
         list = std::make_unique<TaskListView>(state);
         list->setPalette(Theme::palette(Scheme::light));
-        list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
+        list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.taskSource().me()});
         list->resize(windowSize);
         list->show();
         bench::runUntilIdle();

@@ -35,6 +35,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/LaunchWarmUp.h>
@@ -272,7 +273,7 @@ struct AppHarness : LiveHarness {
     {
         if (what == Shown::taskList) {
             auto list = std::make_unique<TaskListView>(state);
-            list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
+            list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.taskSource().me()});
             shown = std::move(list);
         } else if (what == Shown::goalPage || what == Shown::goalBoard) {
             if (what == Shown::goalPage)

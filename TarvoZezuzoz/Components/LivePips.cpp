@@ -36,7 +36,7 @@ LivePips::LivePips(Wire::Machine machine, double size, bool sharedOnly, const Fa
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (m_factory)
-        connect(m_factory, &FactoryReader::tasksChanged, this, &LivePips::recount);
+        connect(m_factory, &FactoryReader::feedTasksChanged, this, &LivePips::recount);
     recount();
 }
 

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/Toast.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -99,10 +100,11 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_client(services.client),
       m_pageFactory(services.client.serverKey()),
-      m_factory(std::make_unique<FactoryReader>(*this, services.client)),
+      m_factory(std::make_unique<FactoryReader>(services.client)),
       m_popovers(std::make_unique<TaskPopovers>()),
       m_goals(std::make_unique<GoalList>(*this)),
       m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
+      m_taskSource(std::make_unique<TaskSource>(services.client, services.liveData, m_demo->records().tasks)),
       m_operations(std::make_unique<TaskOperations>(*this)),
       m_script(std::make_unique<ScriptPlayer>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this)),
@@ -114,7 +116,7 @@ AppState::AppState(Services services, QObject* parent)
     readPreferences();
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
-    connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_taskSource->changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         followTaskPlaces(changes);
         m_palette->followTasks(changes);
     });
@@ -122,8 +124,8 @@ AppState::AppState(Services services, QObject* parent)
     installClientCallbacks();
     followClient();
     m_factory->followClient();
-    m_toldLiveTasks = isLive();
-    m_changes.tellTasks(ListChanges::whole());
+    m_toldLiveTasks = m_taskSource->isLive();
+    m_taskSource->changes().tellTasks(ListChanges::whole());
 }
 
 // The stored preferences. Construction writes back only through the setters it calls, and removes
@@ -208,18 +210,18 @@ void AppState::followClient()
 
 void AppState::followClientTasks(const ListChanges& changes)
 {
-    if (isLive() != m_toldLiveTasks)
+    if (m_taskSource->isLive() != m_toldLiveTasks)
         return tellModeSwitch();
-    if (isLive() || changes.reset)
-        m_changes.tellTasks(changes);
+    if (m_taskSource->isLive() || changes.reset)
+        m_taskSource->changes().tellTasks(changes);
 }
 
 void AppState::tellModeSwitch()
 {
-    if (isLive() == m_toldLiveTasks)
+    if (m_taskSource->isLive() == m_toldLiveTasks)
         return;
-    m_toldLiveTasks = isLive();
-    m_changes.tellTasks(ListChanges::whole());
+    m_toldLiveTasks = m_taskSource->isLive();
+    m_taskSource->changes().tellTasks(ListChanges::whole());
 }
 
 void AppState::installClientCallbacks()
@@ -250,50 +252,9 @@ void AppState::sendFailed(const Wire::ClientMessage& message)
         showToast("Couldn't send: the connection dropped", "wifi.slash", Palette::cancelled);
 }
 
-bool AppState::isLive() const
-{
-    return m_client.isSignedIn();
-}
-
-bool AppState::isConnected() const
-{
-    return isLive() && m_client.status().phase == ZezuzozClient::Phase::live;
-}
-
-Agent AppState::me() const
-{
-    if (!isLive())
-        return ZezuzozData::me();
-    const auto& member = m_client.me();
-    if (!member)
-        return Agent{};
-    return LiveAdapter::person(member->login, m_client.feed().members());
-}
-
-const Wire::Goal* AppState::factoryGoal(std::string_view id) const
-{
-    return isLive() ? m_client.goal(id) : nullptr;
-}
-
-std::string AppState::factoryKey() const
-{
-    if (isLive()) {
-        if (std::string key = m_client.serverKey(); !key.empty())
-            return key;
-    }
-    return "mockup";
-}
-
-// Tasks -------------------------------------------------------------------------------------------
-
-const std::vector<ZezuzozTask>& AppState::tasks() const
-{
-    return isLive() ? m_client.zezuzozTasks() : m_demo->records().tasks;
-}
-
 void AppState::setTasks(std::vector<ZezuzozTask> tasks)
 {
-    if (isLive())
+    if (m_taskSource->isLive())
         return;
     std::vector<ZezuzozTask>& sample = m_demo->records().tasks;
     const ListChanges changes = listChanges(sample, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; });
@@ -303,25 +264,19 @@ void AppState::setTasks(std::vector<ZezuzozTask> tasks)
 
 void AppState::tellSampleTasks(const ListChanges& changes)
 {
-    ++m_mockRevision;
     // Before anything that hears of the change reads the tasks, so that the first read finds the
     // index and the inbox carried over rather than building them again.
-    followTaskPlaces(changes);
-    emit tasksChanged();
-    m_changes.tellTasks(changes);
+    m_taskSource->tellSampleWrite(changes, [&] { followTaskPlaces(changes); });
 }
 
 // The id index and each goal's positions follow the change before anything that hears of it reads
 // them; told twice of one change, they follow it once.
 void AppState::followTaskPlaces(const ListChanges& changes)
 {
-    m_taskCache.follow(changes, tasksRevision(), isLive());
-    if (changes.reset)
-        m_taskIndexCall.schedule();
-    m_goalTaskPositions.follow(changes, tasks(), tasksRevision(), isLive(), [this](std::string_view id) {
-        m_taskCache.sync(tasks(), tasksRevision(), isLive());
-        return m_taskCache.index(id);
-    });
+    const TaskSource& source = *m_taskSource;
+    m_taskSource->followInIndex(changes);
+    m_goalTaskPositions.follow(changes, source.tasks(), source.tasksRevision(), source.isLive(),
+        [&source](std::string_view id) { return source.syncedTaskCache().index(id); });
 }
 
 bool AppState::changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
@@ -335,22 +290,11 @@ bool AppState::changeSampleInPlace(const std::string& id, const std::function<vo
     return true;
 }
 
-std::uint64_t AppState::tasksRevision() const
-{
-    return isLive() ? m_client.tasksRevision() : m_mockRevision;
-}
-
-const ZezuzozTask* AppState::task(std::string_view id) const
-{
-    const auto& list = tasks();
-    m_taskCache.sync(list, tasksRevision(), isLive());
-    return m_taskCache.find(list, id);
-}
-
 TaskRefs AppState::tasks(const Goal& goal) const
 {
-    const std::vector<ZezuzozTask>& list = tasks();
-    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, tasksRevision(), isLive());
+    const TaskSource& source = *m_taskSource;
+    const std::vector<ZezuzozTask>& list = source.tasks();
+    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, source.tasksRevision(), source.isLive());
     TaskRefs result;
     result.reserve(positions.size());
     for (const std::size_t position : positions)
@@ -358,15 +302,9 @@ TaskRefs AppState::tasks(const Goal& goal) const
     return result;
 }
 
-TaskCache& AppState::syncedTaskCache() const
-{
-    m_taskCache.sync(tasks(), tasksRevision(), isLive());
-    return m_taskCache;
-}
-
 const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view action) const
 {
-    const ZezuzozTask* found = task(id);
+    const ZezuzozTask* found = m_taskSource->task(id);
     if (!found)
         qCWarning(appStateLog).noquote() << QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size()))
                                          << "ignored: no task has the id" << QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
@@ -379,10 +317,10 @@ bool AppState::landed(InFlight::Kind kind, const ZezuzozTask& task) const
 {
     switch (kind) {
     case InFlight::Kind::approvePlan:
-        return includesMember(task.approvals, me()) ||
+        return includesMember(task.approvals, m_taskSource->me()) ||
                (task.state != TaskState::awaitingApproval && task.state != TaskState::backlog);
     case InFlight::Kind::approveChanges:
-        return includesMember(task.reviews, me());
+        return includesMember(task.reviews, m_taskSource->me());
     case InFlight::Kind::merge:
         return task.state == TaskState::merged || (task.pr && task.pr->state == PullRequest::State::merged);
     case InFlight::Kind::holdMerge:
@@ -398,7 +336,7 @@ bool AppState::isInFlight(std::string_view taskId, InFlight::Kind kind) const
         return false;
     if (m_clock.monotonicNow() - found->second.started >= inFlightLimit)
         return false;
-    const ZezuzozTask* marked = task(taskId);
+    const ZezuzozTask* marked = m_taskSource->task(taskId);
     return !marked || !landed(kind, *marked);
 }
 
@@ -424,7 +362,7 @@ void AppState::watchInFlight(const std::string& taskId, std::uint64_t serial)
         const auto found = m_inFlight.find(taskId);
         if (found == m_inFlight.end() || found->second.serial != serial)
             return;
-        const ZezuzozTask* marked = task(taskId);
+        const ZezuzozTask* marked = m_taskSource->task(taskId);
         const bool done = marked && landed(found->second.kind, *marked);
         m_inFlight.erase(found);
         emit inFlightChanged();
@@ -442,7 +380,7 @@ void AppState::watchInFlight(const std::string& taskId, std::uint64_t serial)
 
 bool AppState::countsAsOffline() const
 {
-    return isLive() && !isConnected();
+    return m_taskSource->isLive() && !m_taskSource->isConnected();
 }
 
 void AppState::endInFlight(const std::string& taskId)
@@ -470,7 +408,7 @@ void AppState::serverRefused(const std::string& text, const std::optional<std::s
 // refused (and reported), also when the sign-in happened while it waited.
 bool AppState::afterDemoDelay(const std::string& taskId, InFlight::Kind kind, std::function<void()> action)
 {
-    if (isLive()) {
+    if (m_taskSource->isLive()) {
         qCWarning(appStateLog).noquote() << "demo action refused while signed in, for" << QString::fromStdString(taskId);
         return true;
     }
@@ -483,7 +421,7 @@ bool AppState::afterDemoDelay(const std::string& taskId, InFlight::Kind kind, st
         const auto found = m_inFlight.find(taskId);
         if (found != m_inFlight.end() && found->second.serial == serial)
             endInFlight(taskId);
-        if (isLive()) {
+        if (m_taskSource->isLive()) {
             qCWarning(appStateLog).noquote() << "demo action dropped: signed in meanwhile, for" << QString::fromStdString(taskId);
             return;
         }
@@ -494,7 +432,7 @@ bool AppState::afterDemoDelay(const std::string& taskId, InFlight::Kind kind, st
 
 bool AppState::sendAction(const Wire::ClientMessage& message)
 {
-    if (!isConnected()) {
+    if (!m_taskSource->isConnected()) {
         showOfflineToast();
         return false;
     }
@@ -555,9 +493,9 @@ void AppState::openFullView(const std::string& id)
     m_palette->rememberRecent(PaletteItem::task(id));
 }
 
-RiskPolicy AppState::policy() const
+RiskPolicy AppState::policyInForce() const
 {
-    if (isLive())
+    if (m_taskSource->isLive())
         return m_client.riskPolicy().value_or(RiskPolicy{});
     return m_demo->records().policy;
 }

@@ -4,14 +4,15 @@
 // with its fields and signals (`navigation()`, `preferences()`, `popovers()`, `windowLayout()`,
 // `composer()`, `sheets()`, `notesAndDocs()`, `palette()`, `inbox()`, `goals()`, `operations()`,
 // `demo()`, `script()`), reached through this one instance, which lives as long as the app, on
-// the GUI thread. It keeps what every family shares: the services, the tasks (the client's while
-// signed in, else the sample organisation's), the toasts, the lightbox, the actions under way, and
-// the actions that cross families. Views read tasks and the factory's records through `factory()`.
+// the GUI thread. It keeps what every family shares: the services, the task source (the client's
+// tasks while signed in, else the sample organisation's), the toasts, the lightbox, the actions under way, and
+// the actions that cross families. Views read tasks through `taskSource()` and the factory's records through `factory()`.
 //
 // A family's header is included only where the family is used; this one only declares them.
 // Assigning a value equal to the stored one tells nobody; a field's follow-up steps (storing a
 // preference, resetting what depends on it) still run after every assignment.
 
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
@@ -21,13 +22,10 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
-#include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/InFlight.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
-#include <TarvoZezuzoz/State/TaskCache.h>
 #include <TarvoZezuzoz/State/Toast.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -52,6 +50,7 @@
 class Navigation;
 class Preferences;
 class FactoryReader;
+class TaskSource;
 class TaskPopovers;
 class WindowLayout;
 class CommandPalette;
@@ -107,34 +106,17 @@ public:
 
     // Client and mode ---------------------------------------------------------------------------
     ZezuzozClient& client() const { return m_client; }
-    // Signed in to a factory: every two-form member reads and changes the client's state.
-    bool isLive() const;
-    // Signed in, and the live socket is up.
-    bool isConnected() const;
-    // The signed-in person: the factory's member in live mode, the sample person otherwise.
-    Agent me() const;
-    // The factory goal with this id; none in demo mode or when the factory has no such goal.
-    const Wire::Goal* factoryGoal(std::string_view id) const;
-    // This factory's key for per-factory preferences, or "mockup" in demo mode.
-    std::string factoryKey() const;
-    // What views read of the tasks and of the factory's records, and the client's changes told again.
+    // The tasks shown and what reading them needs (the mode, the person, the factory's goals).
+    TaskSource& taskSource() const { return *m_taskSource; }
+    // The factory's own records and commands, and the client's parts, for views.
     FactoryReader& factory() const { return *m_factory; }
 
     // Tasks -----------------------------------------------------------------------------------
-    // The client's tasks while signed in, else the sample tasks.
-    const std::vector<ZezuzozTask>& tasks() const;
     // Ignored while signed in; otherwise replaces the sample tasks and is always told.
     void setTasks(std::vector<ZezuzozTask> tasks);
     // The sample task with this id changed where it stands, told as a change of that task; false for
     // an unknown id.
     bool changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
-    std::uint64_t tasksRevision() const;
-    // The ids of the tasks, goals and members that change, in either mode: what item models follow.
-    ChangeStream& changes() { return m_changes; }
-    // The task with exactly this id; none for an unknown id, never another task.
-    const ZezuzozTask* task(std::string_view id) const;
-    // The index of the tasks shown, brought up to the list as it is now: what lookups and the inbox read.
-    TaskCache& syncedTaskCache() const;
     // For actions: the task, or none after reporting that no task has the id.
     const ZezuzozTask* taskForAction(std::string_view id, std::string_view action) const;
 
@@ -245,7 +227,8 @@ public:
     const NotesAndDocs& notesAndDocs() const { return *m_notesAndDocs; }
     // Opens a task from outside the task lists on its goal's page; an unknown id opens nothing.
     void openFullView(const std::string& id);
-    RiskPolicy policy() const;
+    // The policy in force: the factory's while signed in, else the sample organisation's.
+    RiskPolicy policyInForce() const;
 
     // Task actions, each on its live road and its demo road (TaskOperations.h) ---------------------------
     TaskOperations& operations() { return *m_operations; }
@@ -287,7 +270,6 @@ public:
     const InboxState& inbox() const { return *m_inbox; }
 
 signals:
-    void tasksChanged();
     void inFlightChanged();
     void toastChanged();
     void lightboxChanged();
@@ -343,17 +325,12 @@ private:
     std::unique_ptr<NotesAndDocs> m_notesAndDocs;
     std::unique_ptr<GoalList> m_goals;
     std::unique_ptr<DemoOrganisation> m_demo;
+    // Reads the demo's sample tasks while signed out.
+    std::unique_ptr<TaskSource> m_taskSource;
 
-    ChangeStream m_changes{m_liveData};
     // Whether the task list last told was the client's.
     bool m_toldLiveTasks = false;
-    std::uint64_t m_mockRevision = 0;
-    mutable TaskCache m_taskCache;
     mutable GoalTaskPositions m_goalTaskPositions;
-    // A new list's id index is built in a turn of its own: left to the first read, it lengthened the
-    // first update after a snapshot; in the pass that applied the list, it would lengthen the pass
-    // before the first drawing.
-    CoalescedCall m_taskIndexCall{*this, [this] { m_taskCache.sync(tasks(), tasksRevision(), isLive()); }};
     void followTaskPlaces(const ListChanges& changes);
 
     std::map<std::string, InFlight> m_inFlight;

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QTimer>
 
@@ -78,7 +79,7 @@ void AppState::rememberPage()
 {
     if (!navigation().pageRestored() || m_demoLaunch)
         return;
-    if (!isLive() || !m_client.hasSnapshot() || !m_client.server())
+    if (!m_taskSource->isLive() || !m_client.hasSnapshot() || !m_client.server())
         return;
     std::string key(lastPagePrefix);
     key += SavedZezuzoz::key(*m_client.server());
@@ -87,7 +88,7 @@ void AppState::rememberPage()
 
 void AppState::loadIfMissing(const std::string& id)
 {
-    if (isLive())
+    if (m_taskSource->isLive())
         m_client.fetchTask(id);
 }
 
@@ -189,7 +190,7 @@ void AppState::signOut()
 
 void AppState::settleSignOut()
 {
-    if (isLive())
+    if (m_taskSource->isLive())
         return didSwitchZezuzoz();
     if (m_demoLaunch)
         return;

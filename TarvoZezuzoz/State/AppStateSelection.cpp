@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ bool isFinished(const ZezuzozTask& task)
 std::optional<std::string> AppState::currentGoalID() const
 {
     if (navigation().focusedTask()) {
-        const ZezuzozTask* open = task(*navigation().focusedTask());
+        const ZezuzozTask* open = m_taskSource->task(*navigation().focusedTask());
         return open ? std::optional(open->goalID) : std::nullopt;
     }
     if (navigation().destination().kind() == Destination::Kind::goal)
@@ -38,7 +39,7 @@ void AppState::closeFocus()
 // them. Items waiting on others are never chosen.
 void AppState::keepSelectionInInbox()
 {
-    const Agent myself = me();
+    const Agent myself = m_taskSource->me();
     const InboxItems items = m_inbox->items();
     const auto isMine = [&myself](const InboxItem& item) { return isSameMember(item.assignee, myself); };
     const auto first = std::ranges::find_if(*items, isMine);
@@ -53,8 +54,8 @@ void AppState::keepSelectionInGoal()
     if (navigation().destination().kind() == Destination::Kind::inbox)
         return keepSelectionInInbox();
     std::vector<const ZezuzozTask*> candidates;
-    const Agent myself = me();
-    for (const auto& each : tasks()) {
+    const Agent myself = m_taskSource->me();
+    for (const auto& each : taskSource().tasks()) {
         switch (navigation().destination().kind()) {
         case Destination::Kind::myTasks:
             if (isSameMember(each.owner, myself) && !isFinished(each))

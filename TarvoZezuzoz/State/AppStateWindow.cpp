@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/State/Navigation.h>
 
@@ -20,7 +21,7 @@ constexpr std::array panelFreePages{Destination::Kind::scratchpad, Destination::
 
 bool AppState::isLoadingZezuzoz() const
 {
-    return isLive() && !m_client.hasSnapshot();
+    return m_taskSource->isLive() && !m_client.hasSnapshot();
 }
 
 bool AppState::taskPanelVisible() const

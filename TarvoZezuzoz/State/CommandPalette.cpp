@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -186,8 +187,8 @@ std::vector<CommandPaletteModel::PaletteGoal> CommandPalette::paletteGoals() con
 std::vector<PalettePage> CommandPalette::palettePages() const
 {
     std::vector<PalettePage> pages = PalettePage::all();
-    const bool admin = m_state.isLive() && m_state.client().me() && m_state.client().me()->role == "admin";
-    if (m_state.isLive() && !admin)
+    const bool admin = m_state.taskSource().isLive() && m_state.client().me() && m_state.client().me()->role == "admin";
+    if (m_state.taskSource().isLive() && !admin)
         std::erase_if(pages, [](const PalettePage& page) { return page.destination.kind() == Destination::Kind::statistics; });
     return pages;
 }
@@ -203,11 +204,11 @@ std::vector<PaletteAction> CommandPalette::paletteActions() const
                 continue;
             break;
         case PaletteAction::stopTheLine:
-            if (!m_state.isLive())
+            if (!m_state.taskSource().isLive())
                 continue;
             break;
         case PaletteAction::restartTheLine:
-            if (!m_state.isLive() || m_state.client().feed().mergeHolds().empty())
+            if (!m_state.taskSource().isLive() || m_state.client().feed().mergeHolds().empty())
                 continue;
             break;
         case PaletteAction::snoozeNotifications1h:
@@ -229,7 +230,7 @@ std::vector<PaletteAction> CommandPalette::paletteActions() const
 
 std::vector<PaletteDoc> CommandPalette::paletteDocs() const
 {
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         const Wire::Doc demo = DemoDoc::doc();
         return {PaletteDoc{demo.id, demo.title, demo.goal}};
     }
@@ -256,7 +257,7 @@ std::vector<PaletteItem> CommandPalette::paletteRecents(const std::vector<Palett
     std::vector<PaletteItem> shown;
     for (const PaletteItem& item : m_recentPaletteItems) {
         const bool present = item.kind == PaletteItem::Kind::task
-                               ? m_state.task(item.id) != nullptr
+                               ? m_state.taskSource().task(item.id) != nullptr
                                : item.kind == PaletteItem::Kind::doc && std::ranges::find(docs, item.id, &PaletteDoc::id) != docs.end();
         if (present)
             shown.push_back(item);
@@ -286,21 +287,21 @@ std::vector<PaletteSection> CommandPalette::answer() const
     candidates.pages = palettePages();
     candidates.actions = paletteActions();
     candidates.docs = paletteDocs();
-    candidates.me = m_state.me();
+    candidates.me = m_state.taskSource().me();
     if (const auto open = paletteTask()) {
-        if (const ZezuzozTask* shown = m_state.task(*open))
+        if (const ZezuzozTask* shown = m_state.taskSource().task(*open))
             candidates.openTask = CommandPaletteModel::OpenTask{shown->id, TaskActions::palette(*shown, taskActionContext(*shown, true, true))};
     }
     candidates.recent = paletteRecents(candidates.docs);
     candidates.factories = paletteFactories();
     candidates.panes = PaletteSettingsPane::sidebarPanes();
-    const std::vector<ZezuzozTask>& shown = m_state.tasks();
+    const std::vector<ZezuzozTask>& shown = m_state.taskSource().tasks();
     // Until the workers have indexed a new list of tasks, the palette answers without the index: a
     // query without words reads only the first tasks, one with words scores the first thousands as
     // the index would, and the rest fill in when the index is ready. Indexing them here would hold
     // the window for as long as a worker takes.
     if (!m_paletteSearch.needsRebuild()) {
-        m_paletteSearch.sync(shown, m_state.tasksRevision());
+        m_paletteSearch.sync(shown, m_state.taskSource().tasksRevision());
         candidates.rankTasks = m_paletteSearch.ranker();
     }
     return CommandPaletteModel::results(m_paletteQuery, shown, candidates);
@@ -317,12 +318,12 @@ std::optional<std::string> CommandPalette::paletteTask() const
 
 bool CommandPalette::paletteSearchPrepared() const
 {
-    return m_paletteSearch.revision() == m_state.tasksRevision() && !m_paletteSearch.needsRebuild();
+    return m_paletteSearch.revision() == m_state.taskSource().tasksRevision() && !m_paletteSearch.needsRebuild();
 }
 
 void CommandPalette::followTasks(const ListChanges& changes)
 {
-    m_paletteSearch.follow(changes, m_state.tasksRevision());
+    m_paletteSearch.follow(changes, m_state.taskSource().tasksRevision());
     holdHighlight();
     schedulePaletteSearch();
 }
@@ -343,12 +344,12 @@ void CommandPalette::buildPaletteSearch()
         m_paletteCopy.reset();
         return;
     }
-    const std::vector<ZezuzozTask>& shown = m_state.tasks();
+    const std::vector<ZezuzozTask>& shown = m_state.taskSource().tasks();
     // Tasks updated in place meanwhile are told to the search the copy makes; a list reshaped since is
     // copied again.
-    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != m_state.isLive() || m_paletteCopy->shown.size() > shown.size()) {
-        m_paletteCopy = PaletteCopy{m_state.tasksRevision(), m_state.isLive(), {}};
-        m_paletteSearch.copyTaken(m_state.tasksRevision());
+    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != m_state.taskSource().isLive() || m_paletteCopy->shown.size() > shown.size()) {
+        m_paletteCopy = PaletteCopy{m_state.taskSource().tasksRevision(), m_state.taskSource().isLive(), {}};
+        m_paletteSearch.copyTaken(m_state.taskSource().tasksRevision());
     }
     PaletteTaskSearch::addShown(shown, m_paletteCopy->shown, paletteCopySlice);
     if (m_paletteCopy->shown.size() < shown.size()) {
@@ -364,8 +365,8 @@ void CommandPalette::buildPaletteSearch()
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
         // Brought up to date with the tasks updated while it was built.
-        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.tasksRevision())) {
-            m_paletteSearch.sync(m_state.tasks(), m_state.tasksRevision());
+        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.taskSource().tasksRevision())) {
+            m_paletteSearch.sync(m_state.taskSource().tasks(), m_state.taskSource().tasksRevision());
             if (m_showPalette) {
                 // The rest of the answer fills in around the row the person highlighted.
                 holdHighlight();
@@ -386,21 +387,21 @@ void CommandPalette::buildPaletteSearch()
 
 std::vector<MoveTarget> CommandPalette::moveTargets(const std::string& taskID) const
 {
-    const ZezuzozTask* moving = m_state.task(taskID);
+    const ZezuzozTask* moving = m_state.taskSource().task(taskID);
     std::vector<MoveTarget> targets;
     if (!moving)
         return targets;
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         if (goal.id != moving->goalID)
             targets.push_back(MoveTarget{goal, std::nullopt});
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return targets;
-    const Wire::Goal* current = m_state.factoryGoal(moving->goalID);
+    const Wire::Goal* current = m_state.taskSource().factoryGoal(moving->goalID);
     std::optional<std::string> repository = moving->repo;
     if (!repository && current)
         repository = current->repo;
     for (MoveTarget& target : targets)
-        target.blocked = moveBlocked(repository, current, m_state.factoryGoal(target.goal.id));
+        target.blocked = moveBlocked(repository, current, m_state.taskSource().factoryGoal(target.goal.id));
     return targets;
 }
 
@@ -431,7 +432,7 @@ std::optional<std::string> CommandPalette::moveBlocked(const std::optional<std::
 
 TaskActions::Context CommandPalette::taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const
 {
-    const Agent person = m_state.me();
+    const Agent person = m_state.taskSource().me();
     TaskActions::Context context;
     context.isOwner = isSameMember(task.owner, person);
     context.hasHandle = person.github.has_value();
@@ -580,7 +581,7 @@ void CommandPalette::perform(TaskAction action, const std::string& taskID)
     case TaskAction::cancel:
         return m_state.popovers().setConfirmingCancel(taskID);
     case TaskAction::takeOver:
-        if (const auto login = m_state.me().github)
+        if (const auto login = m_state.taskSource().me().github)
             m_state.operations().assign(taskID, *login);
         return;
     case TaskAction::assign:

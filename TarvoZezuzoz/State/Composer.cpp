@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
@@ -92,7 +93,7 @@ void Composer::setParkedDraft(std::optional<ComposeDraft> draft)
 void Composer::syncUnsentDraft()
 {
     std::string key(unsentPrefix);
-    key += m_state.factoryKey();
+    key += m_state.taskSource().factoryKey();
     if (m_unsentDraftKey == key)
         return;
     std::optional<ComposeDraft> stored = UnsentDraft::load(key, *m_taskGoalDefaults);
@@ -153,9 +154,9 @@ NewTaskGoal Composer::newTaskGoal() const
                                               : m_state.navigation().showInspector() ? std::optional(m_state.navigation().selectedTask())
                                                                 : std::nullopt;
     if (inView)
-        if (const ZezuzozTask* viewed = m_state.task(*inView); viewed && isOffered(viewed->goalID))
+        if (const ZezuzozTask* viewed = m_state.taskSource().task(*inView); viewed && isOffered(viewed->goalID))
             return {viewed->goalID, true};
-    if (auto last = LastTaskGoal::load(m_state.factoryKey(), *m_taskGoalDefaults, offered))
+    if (auto last = LastTaskGoal::load(m_state.taskSource().factoryKey(), *m_taskGoalDefaults, offered))
         return {std::move(*last), false};
     if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_state.goals().isFollowing(goal); }); followed != offered.end())
         return {followed->id, false};
@@ -280,8 +281,8 @@ std::vector<std::string> Composer::liveAgents() const
 std::vector<ZezuzozTask> Composer::draftOrder(std::string_view goal) const
 {
     std::vector<ZezuzozTask> drafts;
-    std::ranges::copy_if(m_state.tasks(), std::back_inserter(drafts),
-                         [&](const ZezuzozTask& task) { return task.goalID == goal && task.state == TaskState::drafting; });
+    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(drafts),
+        [&](const ZezuzozTask& task) { return task.goalID == goal && task.state == TaskState::drafting; });
     std::ranges::stable_sort(drafts, {}, &ZezuzozTask::draftRank);
     return drafts;
 }
@@ -293,7 +294,7 @@ std::string Composer::nextTaskID(std::string_view like) const
     std::string start = prefix;
     start += '-';
     std::uint64_t highest = 0;
-    for (const ZezuzozTask& task : m_state.tasks()) {
+    for (const ZezuzozTask& task : m_state.taskSource().tasks()) {
         if (!task.id.starts_with(start))
             continue;
         const std::vector<std::string> idPieces = pieces(task.id);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <QString>
@@ -88,7 +89,7 @@ bool Composer::aiDraftPending() const
 
 void Composer::draftWithAI()
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return;
     std::string text = idea(m_draft);
     if (text.empty()) {
@@ -100,7 +101,7 @@ void Composer::draftWithAI()
     setAIDraftID(id);
     std::optional<std::string> goal;
     if (m_draft.goalChosen)
-        if (const Wire::Goal* known = m_state.factoryGoal(m_draft.goal))
+        if (const Wire::Goal* known = m_state.taskSource().factoryGoal(m_draft.goal))
             goal = known->id;
     // A start the factory never got has no record coming: the card would wait for it forever.
     if (!m_state.client().send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
@@ -148,7 +149,7 @@ void Composer::continueAIDraft(const std::string& goal)
 {
     if (!m_aiDraftID)
         return;
-    const Wire::Goal* known = m_state.factoryGoal(goal);
+    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal);
     if (!known)
         return;
     const std::string goalId = known->id;
@@ -167,7 +168,7 @@ void Composer::cancelAIDraft()
 {
     if (!m_aiDraftID)
         return;
-    if (const Wire::Draft* record = aiDraft(); m_state.isLive() && (!record || isRunning(*record)))
+    if (const Wire::Draft* record = aiDraft(); m_state.taskSource().isLive() && (!record || isRunning(*record)))
         m_state.client().send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
     setAIDraftID(std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QString>
@@ -56,7 +57,7 @@ void Composer::submitDraft(bool sendToPlanning)
         m_state.showToast("Give the task a title first", "exclamationmark.circle", Palette::awaitingApproval);
         return;
     }
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         submitLive(sendToPlanning, title);
     else
         submitDemo(sendToPlanning, title);
@@ -64,7 +65,7 @@ void Composer::submitDraft(bool sendToPlanning)
 
 void Composer::submitLive(bool sendToPlanning, const std::string& title)
 {
-    const Wire::Goal* goal = m_state.factoryGoal(m_draft.goal);
+    const Wire::Goal* goal = m_state.taskSource().factoryGoal(m_draft.goal);
     if (!goal) {
         m_state.showToast("Pick a goal first", "exclamationmark.circle", Palette::awaitingApproval);
         return;
@@ -87,7 +88,7 @@ void Composer::submitLive(bool sendToPlanning, const std::string& title)
     if (!m_state.client().send(create))
         return;
     m_lastCreate = std::pair(create, m_draft);
-    LastTaskGoal::store(goalID, m_state.factoryKey(), *m_taskGoalDefaults);
+    LastTaskGoal::store(goalID, m_state.taskSource().factoryKey(), *m_taskGoalDefaults);
     cancelAIDraft();
     setComposing(false);
     m_state.setDestination(Destination::goal(goalID));
@@ -118,7 +119,7 @@ void Composer::restoreUnsentCreate(const Wire::ClientMessage& message)
 void Composer::submitDemo(bool sendToPlanning, const std::string& title)
 {
     const Agent planner = assignee(m_draft);
-    const auto& all = m_state.tasks();
+    const auto& all = m_state.taskSource().tasks();
     const auto first = std::ranges::find(all, m_draft.goal, &ZezuzozTask::goalID);
     const std::string id = nextTaskID(first == all.end() ? "NEW-1" : first->id);
     const std::vector<ZezuzozTask> drafts = draftOrder(m_draft.goal);
@@ -131,7 +132,7 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
     made.state = sendToPlanning ? TaskState::planning : TaskState::drafting;
     if (sendToPlanning)
         made.agent = planner;
-    made.owner = m_state.me();
+    made.owner = m_state.taskSource().me();
     made.detail = sendToPlanning ? "Reading the brief…" : "Edited just now";
     made.span = DayRange{11, 17};
     made.updated = "now";
@@ -152,7 +153,7 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
         created += planner.name;
         created += " for planning";
     }
-    made.activity = {ActivityItem{m_state.me().name, std::move(created), "now", m_state.me().github}};
+    made.activity = {ActivityItem{m_state.taskSource().me().name, std::move(created), "now", m_state.taskSource().me().github}};
     made.shareable = m_draft.shareable;
     made.tickets = m_draft.tickets;
     made.intakeID = m_draft.intakeID;
@@ -162,7 +163,7 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
     list.push_back(std::move(made));
     m_state.setTasks(std::move(list));
     m_state.inbox().markMadeHere(id);
-    LastTaskGoal::store(m_draft.goal, m_state.factoryKey(), *m_taskGoalDefaults);
+    LastTaskGoal::store(m_draft.goal, m_state.taskSource().factoryKey(), *m_taskGoalDefaults);
     if (m_draft.fromNote) {
         std::vector<Note> noteList = m_state.notesAndDocs().notes();
         if (const auto note = std::ranges::find(noteList, *m_draft.fromNote, &Note::id); note != noteList.end()) {
@@ -190,7 +191,7 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
 
 Agent Composer::assignee(const ComposeDraft& draft) const
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return LiveAdapter::role("planner");
     const auto& agents = ZezuzozData::agents();
     if (draft.agent)
@@ -205,7 +206,7 @@ Agent Composer::assignee(const ComposeDraft& draft) const
 
 int Composer::load(const Agent& agent) const
 {
-    return static_cast<int>(std::ranges::count_if(m_state.tasks(), [&](const ZezuzozTask& task) {
+    return static_cast<int>(std::ranges::count_if(m_state.taskSource().tasks(), [&](const ZezuzozTask& task) {
         return task.agent && task.agent->name == agent.name && (task.state == TaskState::planning || task.state == TaskState::building);
     }));
 }

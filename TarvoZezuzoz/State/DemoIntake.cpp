@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ namespace {
 // nothing; false in demo mode.
 bool liveIntake(AppState& state, const Wire::ClientMessage& message)
 {
-    if (!state.isLive())
+    if (!state.taskSource().isLive())
         return false;
     state.sendAction(message);
     return true;
@@ -83,11 +84,11 @@ void DemoOrganisation::attachIntake(const std::string& id, const std::string& ta
     if (!found)
         return;
     const IntakeRequest request = *found;
-    if (m_state.task(taskID)) {
-        std::vector<ZezuzozTask> list = m_state.tasks();
+    if (m_state.taskSource().task(taskID)) {
+        std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
         for (ZezuzozTask& each : list)
             if (each.id == taskID) {
-                IntakeRules::attach(each, request, m_state.me());
+                IntakeRules::attach(each, request, m_state.taskSource().me());
                 break;
             }
         m_state.setTasks(std::move(list));
@@ -100,7 +101,7 @@ bool DemoOrganisation::askInThread(const std::string& id, const std::string& tex
 {
     if (text.empty())
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessageIntakeAsk{id, text});
     const IntakeRequest* found = intakeRequest(id);
     if (!found)
@@ -118,19 +119,19 @@ void DemoOrganisation::declineIntake(const std::string& id)
 {
     if (liveIntake(m_state, Wire::ClientMessageIntakeDecline{id, std::nullopt}))
         return;
-    updateIntake(*this, id, [this](IntakeRequest& request) { IntakeRules::declined(request, m_state.me()); });
+    updateIntake(*this, id, [this](IntakeRequest& request) { IntakeRules::declined(request, m_state.taskSource().me()); });
 }
 
 bool DemoOrganisation::canToggleTicketContext() const
 {
-    return !m_state.isLive();
+    return !m_state.taskSource().isLive();
 }
 
 void DemoOrganisation::toggleTicketContext(const std::string& taskID, const std::string& key)
 {
-    if (!canToggleTicketContext() || !m_state.task(taskID))
+    if (!canToggleTicketContext() || !m_state.taskSource().task(taskID))
         return;
-    std::vector<ZezuzozTask> list = m_state.tasks();
+    std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
     for (ZezuzozTask& each : list) {
         if (each.id != taskID)
             continue;
@@ -145,6 +146,6 @@ void DemoOrganisation::toggleTicketContext(const std::string& taskID, const std:
 
 std::optional<TaskState> DemoOrganisation::taskState(std::string_view id) const
 {
-    const ZezuzozTask* found = m_state.task(id);
+    const ZezuzozTask* found = m_state.taskSource().task(id);
     return found ? std::optional<TaskState>(found->state) : std::nullopt;
 }

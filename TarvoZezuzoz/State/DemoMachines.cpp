@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CountText.h>
@@ -49,7 +50,7 @@ std::vector<Session> handedOff(const Machine& machine, const AppState& state)
     for (const Session& session : machine.sessions) {
         if (session.isReview)
             continue;
-        const ZezuzozTask* task = state.task(session.taskID);
+        const ZezuzozTask* task = state.taskSource().task(session.taskID);
         if (task && !LocalOwnership::isOwnOn(task->owner, machine))
             sessions.push_back(session);
     }
@@ -91,7 +92,7 @@ void resumeElsewhereLive(AppState& state, const std::string& taskID)
     if (!state.sendAction(message))
         return;
     std::string text = taskID + " moves to the next free machine";
-    if (const ZezuzozTask* found = state.task(taskID); found && found->pushed)
+    if (const ZezuzozTask* found = state.taskSource().task(taskID); found && found->pushed)
         text += " · carries on from its last push";
     state.showToast(std::move(text), "arrow.uturn.forward.circle.fill", Palette::building);
 }
@@ -102,7 +103,7 @@ void resumeElsewhereLive(AppState& state, const std::string& taskID)
 
 void DemoOrganisation::dispatch()
 {
-    LocalDispatch::Outcome outcome = LocalDispatch::run(m_machines, m_queue, m_state.tasks(), ZezuzozData::usageAccounts());
+    LocalDispatch::Outcome outcome = LocalDispatch::run(m_machines, m_queue, m_state.taskSource().tasks(), ZezuzozData::usageAccounts());
     if (outcome.starts.empty())
         return;
     setMachines(std::move(outcome.machines));
@@ -213,7 +214,7 @@ void DemoOrganisation::toggleOffline(const std::string& id)
 
 void DemoOrganisation::resumeElsewhere(const std::string& taskID)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return resumeElsewhereLive(m_state, taskID);
     const auto where = sessionFor(taskID);
     if (!where)
@@ -223,7 +224,7 @@ void DemoOrganisation::resumeElsewhere(const std::string& taskID)
     std::vector<QueuedTask> queue{resumedEntry(taskID)};
     queue.insert(queue.end(), m_queue.begin(), m_queue.end());
     setQueue(std::move(queue));
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     m_state.changeSampleInPlace(taskID, [&](ZezuzozTask& task) {
         task.detail = "Queued · resuming from checkpoint";
         DemoTaskChanges::record(task, who, "Moved it off " + machineID + " to resume elsewhere");
@@ -236,7 +237,7 @@ void DemoOrganisation::resumeElsewhere(const std::string& taskID)
 
 std::string DemoOrganisation::waitingReason(const QueuedTask& queued) const
 {
-    return WaitingReasons::reason(queued, m_state.task(queued.taskID), m_machines, ZezuzozData::usageAccounts());
+    return WaitingReasons::reason(queued, m_state.taskSource().task(queued.taskID), m_machines, ZezuzozData::usageAccounts());
 }
 
 FleetFigures DemoOrganisation::fleet() const
@@ -273,7 +274,7 @@ std::set<std::string> DemoOrganisation::queuedIDs() const
 
 std::optional<MachineSession> DemoOrganisation::stranded(std::string_view taskID) const
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return std::nullopt;
     auto where = sessionFor(taskID);
     if (!where || !where->session.stranded)
@@ -283,9 +284,9 @@ std::optional<MachineSession> DemoOrganisation::stranded(std::string_view taskID
 
 std::optional<LiveStranding> DemoOrganisation::liveStranded(std::string_view taskID) const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return std::nullopt;
-    const ZezuzozTask* found = m_state.task(taskID);
+    const ZezuzozTask* found = m_state.taskSource().task(taskID);
     if (!found || !found->machine || found->hand)
         return std::nullopt;
     if (found->state != TaskState::planning && found->state != TaskState::building && found->state != TaskState::reviewing)

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 
@@ -20,16 +21,16 @@ bool DemoOrganisation::requestMockupChange(const std::string& id, const Mockup& 
     if (m_state.client().isSignedIn())
         return m_state.sendAction(*message);
     auto steering = m_steering;
-    steering[id].push_back(ChangeRequest{QUuid::createUuid(), m_state.me(), message->text, "Mockup: " + mockup.title,
-                                         ChangeRequest::Status::queued, "now", "Next mockup version"});
+    steering[id].push_back(ChangeRequest{QUuid::createUuid(), m_state.taskSource().me(), message->text, "Mockup: " + mockup.title,
+        ChangeRequest::Status::queued, "now", "Next mockup version"});
     setSteering(std::move(steering));
-    std::vector<ZezuzozTask> list = m_state.tasks();
+    std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
     if (const auto found = std::ranges::find(list, id, &ZezuzozTask::id); found != list.end()) {
         if (const auto shown = std::ranges::find(found->mockups, mockup.id, &Mockup::id); shown != found->mockups.end())
             shown->status = Mockup::Status::changesRequested;
         m_state.setTasks(std::move(list));
     }
-    const ZezuzozTask* owner = m_state.task(id);
+    const ZezuzozTask* owner = m_state.taskSource().task(id);
     const std::string agent = owner && owner->agent ? owner->agent->name : "Agent";
     m_state.showToast(agent + " will post mockup v" + std::to_string(mockup.version + 1), "paintbrush.pointed.fill", Palette::planning);
     return true;

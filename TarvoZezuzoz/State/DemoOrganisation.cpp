@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <QString>
@@ -66,12 +67,12 @@ void DemoOrganisation::clear(bool goals)
 
 const std::vector<IntakeRequest>& DemoOrganisation::intake() const
 {
-    return m_state.isLive() ? m_state.client().intake() : m_mockIntake;
+    return m_state.taskSource().isLive() ? m_state.client().intake() : m_mockIntake;
 }
 
 void DemoOrganisation::setIntake(std::vector<IntakeRequest> requests)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return;
     m_mockIntake = std::move(requests);
     emit changed();
@@ -109,7 +110,7 @@ Machine DemoOrganisation::setupMachine(const MachineSheet& sheet) const
 
 void DemoOrganisation::update(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return;
     if (!m_state.changeSampleInPlace(id, change))
         m_state.taskForAction(id, "change of a sample task");

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/Planning.h>
@@ -41,7 +42,7 @@ public:
     DemoOrganisation(AppState& state, LiveData& liveData);
 
     // What the sample organisation holds in place of the factory's records. The family that shows a
-    // record writes it and tells the change: the tasks `AppState::tasksChanged`, the policy and the
+    // record writes it and tells the change: the tasks `TaskSource::tasksChanged`, the policy and the
     // acceptances `TaskOperations::riskChanged`, the check logs `TaskOperations::checkLogsChanged`.
     struct Records {
         std::vector<ZezuzozTask> tasks;

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
@@ -32,14 +33,14 @@ std::vector<Wire::Recurring> DemoOrganisation::sampleRecurringRuns() const
 
 std::vector<Wire::Recurring> DemoOrganisation::recurringRuns(const std::string& goalID) const
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.client().recurring(goalID);
     return RecurringRuns::listed(m_mockRecurring, goalID);
 }
 
 std::optional<Wire::Goal> DemoOrganisation::recurringGoal(const std::string& goalID) const
 {
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         const Wire::Goal* found = m_state.client().goal(goalID);
         return found ? std::optional(*found) : std::nullopt;
     }
@@ -58,16 +59,16 @@ std::optional<Wire::Goal> DemoOrganisation::recurringGoal(const std::string& goa
 
 bool DemoOrganisation::saveRecurring(const Wire::Recurring& run)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessage(Wire::ClientMessageRecurringSave{run}));
-    SampleRecurring::save(m_mockRecurring, run, recurringNow(m_state), QTimeZone::systemTimeZone(), m_state.me().github.value_or(m_state.me().name));
+    SampleRecurring::save(m_mockRecurring, run, recurringNow(m_state), QTimeZone::systemTimeZone(), m_state.taskSource().me().github.value_or(m_state.taskSource().me().name));
     emit changed();
     return true;
 }
 
 void DemoOrganisation::pauseRecurring(const std::string& id, bool paused)
 {
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         m_state.sendAction(Wire::ClientMessage(Wire::ClientMessageRecurringPause{id, paused}));
         return;
     }
@@ -77,7 +78,7 @@ void DemoOrganisation::pauseRecurring(const std::string& id, bool paused)
 
 void DemoOrganisation::runRecurringNow(const std::string& id)
 {
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         m_state.sendAction(Wire::ClientMessage(Wire::ClientMessageRecurringRunNow{id}));
         return;
     }
@@ -87,7 +88,7 @@ void DemoOrganisation::runRecurringNow(const std::string& id)
 
 void DemoOrganisation::deleteRecurring(const std::string& id)
 {
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         m_state.client().deleteRecurring(id);
         return;
     }

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 namespace {
@@ -39,22 +40,22 @@ SessionDriver DemoOrganisation::driver(std::string_view taskID) const
 bool DemoOrganisation::iDrive(std::string_view taskID) const
 {
     const SessionDriver current = driver(taskID);
-    return current.person && isSameMember(*current.person, m_state.me());
+    return current.person && isSameMember(*current.person, m_state.taskSource().me());
 }
 
 void DemoOrganisation::takeWheel(const std::string& taskID)
 {
-    const Agent person = m_state.me();
+    const Agent person = m_state.taskSource().me();
     auto drivers = m_sessionDrivers;
     drivers[taskID] = SessionDriver::byPerson(person);
     setSessionDrivers(std::move(drivers));
-    appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::system, SessionScript::tookWheelLine(person, agentOf(m_state.task(taskID)))}});
+    appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::system, SessionScript::tookWheelLine(person, agentOf(m_state.taskSource().task(taskID)))}});
     recordSessionActivity(taskID, "Took over the live session");
 }
 
 void DemoOrganisation::handBack(const std::string& taskID)
 {
-    const std::optional<Agent> agent = agentOf(m_state.task(taskID));
+    const std::optional<Agent> agent = agentOf(m_state.taskSource().task(taskID));
     auto drivers = m_sessionDrivers;
     drivers[taskID] = SessionDriver::agent();
     setSessionDrivers(std::move(drivers));
@@ -76,8 +77,8 @@ void DemoOrganisation::sendToSession(const std::string& taskID, const std::strin
 // The demo factory takes the answer into planning.
 void DemoOrganisation::answerSampleQuestion(const std::string& id, const std::string& text)
 {
-    const Agent who = m_state.me();
-    if (!m_state.isLive())
+    const Agent who = m_state.taskSource().me();
+    if (!m_state.taskSource().isLive())
         m_state.changeSampleInPlace(id, [&](ZezuzozTask& task) {
             task.needsYou = false;
             task.question.reset();
@@ -115,8 +116,8 @@ void DemoOrganisation::appendSessionLine(const std::string& taskID, TermLine lin
 
 void DemoOrganisation::recordSessionActivity(const std::string& taskID, std::string text)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return;
-    const std::string who = m_state.me().name;
+    const std::string who = m_state.taskSource().me().name;
     m_state.changeSampleInPlace(taskID, [&](ZezuzozTask& task) { DemoTaskChanges::record(task, who, std::move(text)); });
 }

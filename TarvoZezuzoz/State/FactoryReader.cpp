@@ -2,54 +2,8 @@
 
 #include <TarvoZezuzoz/Live/SessionEventHold.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
 
-FactoryReader::FactoryReader(AppState& state, ZezuzozClient& client, QObject* parent) : QObject(parent), m_state(state), m_client(client) {}
-
-const std::vector<ZezuzozTask>& FactoryReader::tasks() const
-{
-    return m_state.tasks();
-}
-
-const ZezuzozTask* FactoryReader::task(std::string_view id) const
-{
-    return m_state.task(id);
-}
-
-std::uint64_t FactoryReader::tasksRevision() const
-{
-    return m_state.tasksRevision();
-}
-
-ChangeStream& FactoryReader::changes() const
-{
-    return m_state.changes();
-}
-
-bool FactoryReader::isLive() const
-{
-    return m_state.isLive();
-}
-
-bool FactoryReader::isConnected() const
-{
-    return m_state.isConnected();
-}
-
-Agent FactoryReader::me() const
-{
-    return m_state.me();
-}
-
-const Wire::Goal* FactoryReader::factoryGoal(std::string_view id) const
-{
-    return m_state.factoryGoal(id);
-}
-
-std::string FactoryReader::factoryKey() const
-{
-    return m_state.factoryKey();
-}
+FactoryReader::FactoryReader(ZezuzozClient& client, QObject* parent) : QObject(parent), m_client(client) {}
 
 bool FactoryReader::hasSnapshot() const
 {
@@ -81,7 +35,7 @@ const std::optional<std::vector<Wire::Integration>>& FactoryReader::integrations
     return m_client.integrations();
 }
 
-const std::optional<RiskPolicy>& FactoryReader::riskPolicy() const
+const std::optional<RiskPolicy>& FactoryReader::factoryPolicy() const
 {
     return m_client.riskPolicy();
 }
@@ -131,7 +85,7 @@ const std::vector<SavedZezuzoz>& FactoryReader::savedFactories() const
     return m_client.savedFactories();
 }
 
-const std::optional<Wire::Member>& FactoryReader::member() const
+const std::optional<Wire::Member>& FactoryReader::signedInMember() const
 {
     return m_client.me();
 }
@@ -156,12 +110,12 @@ const std::optional<std::string>& FactoryReader::displayName() const
     return m_client.displayName();
 }
 
-const std::vector<ZezuzozTask>& FactoryReader::zezuzozTasks() const
+const std::vector<ZezuzozTask>& FactoryReader::factoryTasks() const
 {
     return m_client.zezuzozTasks();
 }
 
-const Wire::Goal* FactoryReader::goal(std::string_view id) const
+const Wire::Goal* FactoryReader::goalRecord(std::string_view id) const
 {
     return m_client.goal(std::move(id));
 }
@@ -201,7 +155,7 @@ const std::optional<Wire::ServerUpdate>& FactoryReader::serverUpdate() const
     return m_client.serverUpdate();
 }
 
-const std::optional<Wire::RiskPolicy>& FactoryReader::policy() const
+const std::optional<Wire::RiskPolicy>& FactoryReader::policyRecord() const
 {
     return m_client.policy();
 }
@@ -352,7 +306,7 @@ void FactoryReader::followShownAges()
 
 std::function<ZezuzozClient*()> FactoryReader::clientSource() const
 {
-    return [&state = m_state] { return &state.client(); };
+    return [&client = m_client] { return &client; };
 }
 
 const std::map<std::string, TaskChanges>& FactoryReader::taskChanges() const
@@ -450,11 +404,9 @@ bool FactoryReader::sendInput(std::string machine, std::string id, Wire::Session
     return m_client.sendInput(std::move(machine), std::move(id), std::move(input));
 }
 
-void FactoryReader::followClient()
+std::span<const FactoryReader::Relay> FactoryReader::relays()
 {
-    using Signal = void (ZezuzozClient::*)();
-    using Relay = void (FactoryReader::*)();
-    const std::pair<Signal, Relay> relays[] = {
+    static const Relay table[] = {
         {&ZezuzozClient::draftsChanged, &FactoryReader::draftsChanged},
         {&ZezuzozClient::dayReportChanged, &FactoryReader::dayReportChanged},
         {&ZezuzozClient::statsChanged, &FactoryReader::statsChanged},
@@ -467,8 +419,8 @@ void FactoryReader::followClient()
         {&ZezuzozClient::machineAgesChanged, &FactoryReader::machineAgesChanged},
         {&ZezuzozClient::agesTicked, &FactoryReader::agesTicked},
         {&ZezuzozClient::goalsChanged, &FactoryReader::goalsChanged},
-        {&ZezuzozClient::tasksChanged, &FactoryReader::tasksChanged},
-        {&ZezuzozClient::zezuzozTasksChanged, &FactoryReader::zezuzozTasksChanged},
+        {&ZezuzozClient::tasksChanged, &FactoryReader::feedTasksChanged},
+        {&ZezuzozClient::zezuzozTasksChanged, &FactoryReader::factoryTasksChanged},
         {&ZezuzozClient::zezuzozGoalsChanged, &FactoryReader::zezuzozGoalsChanged},
         {&ZezuzozClient::intakeChanged, &FactoryReader::intakeChanged},
         {&ZezuzozClient::followsChanged, &FactoryReader::followsChanged},
@@ -497,12 +449,11 @@ void FactoryReader::followClient()
         {&ZezuzozClient::sessionStoresChanged, &FactoryReader::sessionStoresChanged},
         {&ZezuzozClient::toastChanged, &FactoryReader::toastChanged},
     };
-    for (const auto& [signal, relay] : relays)
+    return table;
+}
+
+void FactoryReader::followClient()
+{
+    for (const auto& [signal, relay] : relays())
         connect(&m_client, signal, this, relay);
-    connect(&m_client.machines(), &ZezuzozMachines::runnerChecksChanged, this, &FactoryReader::runnerChecksChanged);
-    connect(&m_client.factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged);
-    connect(&m_client.review(), &ZezuzozReviewData::commitDiffsChanged, this, &FactoryReader::commitDiffsChanged);
-    connect(&m_client.review(), &ZezuzozReviewData::threadsChanged, this, &FactoryReader::threadsChanged);
-    connect(&m_client.machines(), &ZezuzozMachines::agentLoginsChanged, this, &FactoryReader::agentLoginsChanged);
-    connect(&m_client.machines(), &ZezuzozMachines::changesChanged, this, &FactoryReader::machineChangesChanged);
 }

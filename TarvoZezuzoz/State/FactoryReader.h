@@ -1,13 +1,13 @@
 #pragma once
 
-// What views read of the organisation shown, the factory's while signed in and the sample one
-// otherwise: its tasks through the app state, and the factory's own records. The client's changes
-// are told again as this object's signals, after the app state has taken them in.
+// What views read and ask of the factory itself: its records (empty while signed out), its commands,
+// and the client's parts (machines, review, attachments, requests, the icon), whose own signals views
+// follow. The tasks shown are the task source's. The client's changes of its records are told again
+// as this object's signals, after the app state has taken them in; views never include the client.
 
 #include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
 #include <TarvoZezuzoz/Live/TaskChanges.h>
-#include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
@@ -24,16 +24,15 @@
 #include <QObject>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-class AppState;
-class ChangeStream;
 class NativeSessionStore;
 class SessionEventHold;
 class ZezuzozAttachments;
@@ -48,26 +47,7 @@ class FactoryReader final : public QObject {
     Q_OBJECT
 
 public:
-    FactoryReader(AppState& state, ZezuzozClient& client, QObject* parent = nullptr);
-
-    // The client's tasks while signed in, else the sample tasks.
-    const std::vector<ZezuzozTask>& tasks() const;
-    // The task with exactly this id; none for an unknown id, never another task.
-    const ZezuzozTask* task(std::string_view id) const;
-    // Counts every write of the tasks shown, so caches compare a number, not the list.
-    std::uint64_t tasksRevision() const;
-    // The ids of the tasks, goals and members that change, in either mode.
-    ChangeStream& changes() const;
-    // Signed in to a factory.
-    bool isLive() const;
-    // Signed in, and the live socket is up.
-    bool isConnected() const;
-    // The factory's member in live mode, the sample person otherwise.
-    Agent me() const;
-    // The factory goal with this id; none in demo mode or when the factory has no such goal.
-    const Wire::Goal* factoryGoal(std::string_view id) const;
-    // This factory's key for per-factory preferences, or "mockup" in demo mode.
-    std::string factoryKey() const;
+    explicit FactoryReader(ZezuzozClient& client, QObject* parent = nullptr);
 
     // The factory's records: empty while signed out ----------------------------------------------
     bool hasSnapshot() const;
@@ -76,7 +56,8 @@ public:
     std::optional<std::vector<std::string>> sidebarPicks() const;
     const std::optional<std::vector<Wire::McpConnector>>& connectors() const;
     const std::optional<std::vector<Wire::Integration>>& integrations() const;
-    const std::optional<RiskPolicy>& riskPolicy() const;
+    // The factory's policy read as the app's risk model.
+    const std::optional<RiskPolicy>& factoryPolicy() const;
     const std::optional<Wire::DayReport>& dayReport() const;
     const std::optional<Wire::StatsSummary>& stats() const;
     const LiveConnection::Status& status() const;
@@ -86,14 +67,16 @@ public:
     std::string serverKey() const;
     std::optional<boost::urls::url> server() const;
     const std::vector<SavedZezuzoz>& savedFactories() const;
-    // The signed-in member as the factory knows them.
-    const std::optional<Wire::Member>& member() const;
+    // The signed-in member as the factory knows them; none while signed out.
+    const std::optional<Wire::Member>& signedInMember() const;
     bool isAdmin() const;
     std::vector<std::string> teams() const;
     const FeedState& feed() const;
     const std::optional<std::string>& displayName() const;
-    const std::vector<ZezuzozTask>& zezuzozTasks() const;
-    const Wire::Goal* goal(std::string_view id) const;
+    // The factory's tasks, whatever the mode (the task source shows the sample ones while signed out).
+    const std::vector<ZezuzozTask>& factoryTasks() const;
+    // The client's record of the goal, whatever the mode.
+    const Wire::Goal* goalRecord(std::string_view id) const;
     const std::optional<Wire::QuietHours>& quietHours() const;
     const std::map<std::string, Wire::ScoutRun>& scoutRuns() const;
     const std::optional<Wire::PromptAdditions>& prompts() const;
@@ -101,7 +84,8 @@ public:
     const std::optional<Wire::GitHubAppInfo>& githubApp() const;
     const std::vector<Wire::RunnerRelease>& runnerReleases() const;
     const std::optional<Wire::ServerUpdate>& serverUpdate() const;
-    const std::optional<Wire::RiskPolicy>& policy() const;
+    // The factory's policy as it sent it: what the policy editor edits and sends back.
+    const std::optional<Wire::RiskPolicy>& policyRecord() const;
     const SettingsRules::PolicyEditing& policyEditing() const;
     const Wire::MergeHold* mergeHold(const std::optional<std::string>& repo) const;
     const Wire::RepoWorktreeScripts* scripts(std::string_view repo) const;
@@ -122,7 +106,7 @@ public:
     bool noticeAnswersGoalSave() const;
     void clearNotice();
 
-    // The client's parts (machines, attachments, the factory's icon).
+    // The client's parts, each with its own signals.
     ZezuzozRequests& requests() const;
     ZezuzozReviewData& review() const;
     ZezuzozMachines& machines() const;
@@ -180,10 +164,12 @@ public:
     // them itself, so that what the state answers has changed when a view hears of it.
     void followClient();
 
+    // Each of the client's signals this object tells again, with the signal it tells it as.
+    using Relay = std::pair<void (ZezuzozClient::*)(), void (FactoryReader::*)()>;
+    static std::span<const Relay> relays();
+
 signals:
     void draftsChanged();
-    // The update checks of the machines changed.
-    void runnerChecksChanged();
     void dayReportChanged();
     void statsChanged();
     void statusChanged();
@@ -195,8 +181,9 @@ signals:
     void machineAgesChanged();
     void agesTicked();
     void goalsChanged();
-    void tasksChanged();
-    void zezuzozTasksChanged();
+    // The feed's task records (`feed().tasks()`), not the tasks shown.
+    void feedTasksChanged();
+    void factoryTasksChanged();
     void zezuzozGoalsChanged();
     void intakeChanged();
     void followsChanged();
@@ -217,25 +204,16 @@ signals:
     void settingsChanged();
     void sidebarPicksChanged();
     void goalOrderChanged();
-    // The factory's icon was read again.
-    void factoryIconChanged();
     void taskChangesChanged();
     void sessionPromptsChanged();
     void noticeChanged();
     void goalSaveAnswered();
-    // The review part's: a commit's diff or the threads on a change set arrived.
-    void commitDiffsChanged();
-    void threadsChanged();
 
     void endsChanged();
     void sessionStoresChanged();
-    // The machines part's sign-ins of agents and its changes under way.
-    void agentLoginsChanged();
-    void machineChangesChanged();
 
     void toastChanged();
 
 private:
-    AppState& m_state;
     ZezuzozClient& m_client;
 };

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QString>
 #include <QLoggingCategory>
@@ -54,8 +55,8 @@ GoalList::GoalList(AppState& state)
 
 bool GoalList::isFollowing(const Goal& goal) const
 {
-    if (m_state.isLive()) {
-        const Wire::Goal* known = m_state.factoryGoal(goal.id);
+    if (m_state.taskSource().isLive()) {
+        const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
         return known ? m_state.client().isFollowing(*known) : goal.following;
     }
     const auto choice = m_mockFollows.find(goal.id);
@@ -64,8 +65,8 @@ bool GoalList::isFollowing(const Goal& goal) const
 
 void GoalList::setFollowing(const Goal& goal, bool following)
 {
-    if (m_state.isLive()) {
-        if (const Wire::Goal* known = m_state.factoryGoal(goal.id))
+    if (m_state.taskSource().isLive()) {
+        if (const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id))
             m_state.client().follow(known->id, following);
         return;
     }
@@ -80,13 +81,13 @@ std::vector<Goal> GoalList::sidebarGoals() const
         if (isFollowing(goal) || m_state.navigation().destination() == Destination::goal(goal.id))
             shown.push_back(goal);
     const auto key = [](const Goal& goal) { return std::optional(goal.id); };
-    return GoalOrder::apply(shown, m_state.isLive() ? m_state.client().goalOrder() : m_mockGoalOrder, key);
+    return GoalOrder::apply(shown, m_state.taskSource().isLive() ? m_state.client().goalOrder() : m_mockGoalOrder, key);
 }
 
 void GoalList::moveGoal(const Goal& goal, const GoalOrder::Move& move)
 {
     const std::vector<std::string> moved = GoalOrder::move(goal.id, move, ids(sidebarGoals()));
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         assignTelling(*this, m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &GoalList::changed);
         return;
     }
@@ -120,9 +121,9 @@ void GoalList::setArchiving(std::optional<std::string> name)
 
 void GoalList::archive(const Goal& goal, bool archived)
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return;
-    const Wire::Goal* known = m_state.factoryGoal(goal.id);
+    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
     if (!known)
         return;
     if (archived && !unfinishedTasks(goal.id).empty()) {
@@ -138,7 +139,7 @@ void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
 {
     if (!m_archiving)
         return;
-    const Wire::Goal* known = m_state.factoryGoal(*m_archiving);
+    const Wire::Goal* known = m_state.taskSource().factoryGoal(*m_archiving);
     if (!known)
         return;
     const std::string id = *m_archiving;
@@ -150,7 +151,7 @@ void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
 
 bool GoalList::hasNoGoals() const
 {
-    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demo().hasNoGoals() || (m_state.isLive() && m_state.client().hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demo().hasNoGoals() || (m_state.taskSource().isLive() && m_state.client().hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------
@@ -158,15 +159,15 @@ bool GoalList::hasNoGoals() const
 std::vector<ZezuzozTask> GoalList::unfinishedTasks(std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(m_state.tasks(), std::back_inserter(result),
-                         [&](const ZezuzozTask& task) { return task.goalID == goalID && isUnfinished(task); });
+    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(result),
+        [&](const ZezuzozTask& task) { return task.goalID == goalID && isUnfinished(task); });
     return result;
 }
 
 std::vector<std::string> GoalList::efforts(std::string_view goalID) const
 {
     std::vector<std::string> result;
-    for (const ZezuzozTask& task : m_state.tasks())
+    for (const ZezuzozTask& task : m_state.taskSource().tasks())
         if (task.goalID == goalID && task.effort && std::ranges::find(result, *task.effort) == result.end())
             result.push_back(*task.effort);
     std::ranges::sort(result, [](const std::string& a, const std::string& b) { return FilterRules::idLess(a, b); });
@@ -176,15 +177,15 @@ std::vector<std::string> GoalList::efforts(std::string_view goalID) const
 std::vector<ZezuzozTask> GoalList::tasks(std::string_view effort, std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(m_state.tasks(), std::back_inserter(result),
-                         [&](const ZezuzozTask& task) { return task.goalID == goalID && task.effort == effort; });
+    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(result),
+        [&](const ZezuzozTask& task) { return task.goalID == goalID && task.effort == effort; });
     std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return FilterRules::idLess(a.id, b.id); });
     return result;
 }
 
 const OlderTasks* GoalList::olderEntry(const Goal& goal) const
 {
-    const Wire::Goal* known = m_state.factoryGoal(goal.id);
+    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
     if (!known)
         return nullptr;
     const auto& older = m_state.client().feed().older();
@@ -206,12 +207,12 @@ bool GoalList::hasOlderTasks(const Goal& goal) const
 
 bool GoalList::isLoadingOlderTasks(const Goal& goal) const
 {
-    const Wire::Goal* known = m_state.factoryGoal(goal.id);
+    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
     return known && m_state.client().feed().loadingOlder().contains(known->id);
 }
 
 void GoalList::loadOlderTasks(const Goal& goal)
 {
-    if (const Wire::Goal* known = m_state.factoryGoal(goal.id))
+    if (const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id))
         m_state.client().loadOlder(known->id);
 }

@@ -11,6 +11,7 @@
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QTimer>
 
@@ -27,7 +28,7 @@ std::set<std::string> InboxState::followedGoalIDs() const
 {
     // The factory's goals are followed by the person's part in their tasks: one pass over the
     // tasks for all of them, which the client keeps until its feed changes.
-    if (m_state.isLive() && m_state.liveData().goals())
+    if (m_state.taskSource().isLive() && m_state.liveData().goals())
         return m_state.client().followedGoalIDs();
     const std::vector<Goal>& goals = m_state.liveData().goals() ? *m_state.liveData().goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
@@ -39,11 +40,11 @@ std::set<std::string> InboxState::followedGoalIDs() const
 
 InboxItems InboxState::allInbox() const
 {
-    const std::vector<ZezuzozTask>& list = m_state.tasks();
-    TaskCache& cache = m_state.syncedTaskCache();
-    if (m_state.isLive())
-        return cache.inbox(list, m_state.me(), m_dismissedMentions);
-    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.me(), m_dismissedMentions,
+    const std::vector<ZezuzozTask>& list = m_state.taskSource().tasks();
+    TaskCache& cache = m_state.taskSource().syncedTaskCache();
+    if (m_state.taskSource().isLive())
+        return cache.inbox(list, m_state.taskSource().me(), m_dismissedMentions);
+    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.taskSource().me(), m_dismissedMentions,
         {m_state.demo().isEmpty(), m_state.demo().inboxTeamOnly()});
 }
 
@@ -58,12 +59,12 @@ InboxItems InboxState::items() const
     if (m_state.preferences().goalScope() == Preferences::GoalScope::all)
         return all;
     const std::set<std::string> followed = followedGoalIDs();
-    const Agent myself = m_state.me();
+    const Agent myself = m_state.taskSource().me();
     auto items = std::make_shared<std::vector<InboxItem>>();
     std::ranges::copy_if(*all, std::back_inserter(*items), [&](const InboxItem& item) {
         if (item.kind == InboxItem::Kind::mention)
             return true;
-        const ZezuzozTask* about = m_state.task(item.taskID);
+        const ZezuzozTask* about = m_state.taskSource().task(item.taskID);
         return about && concernsMe(*about, followed, myself);
     });
     return items;
@@ -71,7 +72,7 @@ InboxItems InboxState::items() const
 
 std::vector<InboxItem> InboxState::items(InboxItem::Kind kind, bool mine) const
 {
-    const Agent myself = m_state.me();
+    const Agent myself = m_state.taskSource().me();
     std::vector<InboxItem> ofKind;
     std::ranges::copy_if(*items(), std::back_inserter(ofKind),
                          [&](const InboxItem& item) { return item.kind == kind && (!mine || isSameMember(item.assignee, myself)); });
@@ -80,11 +81,11 @@ std::vector<InboxItem> InboxState::items(InboxItem::Kind kind, bool mine) const
 
 std::vector<ZezuzozTask> InboxState::handRaises() const
 {
-    const std::vector<ZezuzozTask>& list = m_state.tasks();
-    TaskCache& cache = m_state.syncedTaskCache();
+    const std::vector<ZezuzozTask>& list = m_state.taskSource().tasks();
+    TaskCache& cache = m_state.taskSource().syncedTaskCache();
     const bool everything = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
-    const Agent myself = m_state.me();
+    const Agent myself = m_state.taskSource().me();
     std::vector<ZezuzozTask> raised;
     for (const std::size_t index : cache.handRaises(list)) {
         if (index >= list.size() || !list[index].hand)
@@ -99,7 +100,7 @@ std::vector<ZezuzozTask> InboxState::handRaises() const
 std::vector<ZezuzozTask> InboxState::myHandRaises() const
 {
     std::vector<ZezuzozTask> raised = handRaises();
-    const Agent myself = m_state.me();
+    const Agent myself = m_state.taskSource().me();
     std::erase_if(raised, [&](const ZezuzozTask& each) { return !isSameMember(each.hand->assignee, myself); });
     return raised;
 }
@@ -127,7 +128,7 @@ std::vector<ActivityItem> InboxState::unseenChanges(const ZezuzozTask& task) con
     std::optional<int> lastViewed;
     if (const auto found = ZezuzozData::seedLastViewed().find(task.id); found != ZezuzozData::seedLastViewed().end())
         lastViewed = found->second;
-    return Inbox::unseenChanges(task, seen, lastViewed, m_state.me());
+    return Inbox::unseenChanges(task, seen, lastViewed, m_state.taskSource().me());
 }
 
 std::optional<std::string> InboxState::lastViewedLabel(const ZezuzozTask& task) const
@@ -157,17 +158,17 @@ void InboxState::markSeen(const std::string& taskID)
 
 InboxState::WaitingOnMe InboxState::waitingOnMe() const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return countWaitingOnMeAfresh();
     WaitingOnMeScope scope = waitingOnMeScope();
-    const std::vector<ZezuzozTask>& list = m_state.tasks();
+    const std::vector<ZezuzozTask>& list = m_state.taskSource().tasks();
     if (m_waitingOnMeCountsAll || !m_waitingOnMeTally.countedFor(scope)) {
         m_waitingOnMeTally.recount(list, std::move(scope));
     } else {
         // A recount under way in slices ends now: the tasks it has not reached yet are counted.
         m_waitingOnMeTally.countSome(list, list.size());
         for (const std::string& id : m_waitingOnMeChanged)
-            m_waitingOnMeTally.recount(id, m_state.task(id));
+            m_waitingOnMeTally.recount(id, m_state.taskSource().task(id));
         // A list that moved on without telling every change is counted whole.
         if (!m_waitingOnMeTally.holds(list.size()))
             m_waitingOnMeTally.recount(list, std::move(scope));
@@ -187,7 +188,7 @@ InboxState::WaitingOnMe InboxState::toldWaitingOnMe() const
 // Whether the factory's tasks are to be counted, or are being counted, a slice at a time.
 bool InboxState::countsWaitingOnMeInSlices() const
 {
-    return m_state.isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && m_state.tasks().size() > waitingOnMeSlice));
+    return m_state.taskSource().isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && m_state.taskSource().tasks().size() > waitingOnMeSlice));
 }
 
 // A whole count of a large organisation (a snapshot, another member signed in) goes a slice per pass
@@ -201,13 +202,13 @@ bool InboxState::countWaitingOnMeSlice()
         m_waitingOnMeCountsAll = false;
         m_waitingOnMeChanged.clear();
     }
-    return m_waitingOnMeTally.countSome(m_state.tasks(), waitingOnMeSlice);
+    return m_waitingOnMeTally.countSome(m_state.taskSource().tasks(), waitingOnMeSlice);
 }
 
 // The sample organisation's inbox is its own, small list: it is counted whole.
 InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 {
-    const Agent myself = m_state.me();
+    const Agent myself = m_state.taskSource().me();
     const InboxItems items = this->items();
     const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
@@ -216,7 +217,7 @@ InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 WaitingOnMeScope InboxState::waitingOnMeScope() const
 {
     const bool everyGoal = m_state.preferences().goalScope() == Preferences::GoalScope::all;
-    return WaitingOnMeScope{m_state.me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+    return WaitingOnMeScope{m_state.taskSource().me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
 void InboxState::noteWaitingOnMeChanges(const ListChanges& changes)
@@ -260,7 +261,7 @@ void InboxState::scheduleWaitingOnMe()
 
 void InboxState::followWaitingOnMe()
 {
-    connect(&m_state, &AppState::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
     for (const auto signal : {&ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
              &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
         connect(&m_state.client(), signal, this, &InboxState::scheduleWaitingOnMe);
@@ -270,7 +271,7 @@ void InboxState::followWaitingOnMe()
     connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         noteWaitingOnMeChanges(changes);
         scheduleWaitingOnMe();
     });

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <chrono>
@@ -45,7 +46,7 @@ NotesAndDocs::NotesAndDocs(AppState& state)
 
 std::vector<Note> NotesAndDocs::notes() const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return m_mockNotes;
     std::vector<Note> notes;
     const LiveAdapter::Ages& ages = m_ages->fresh();
@@ -58,7 +59,7 @@ std::vector<Note> NotesAndDocs::notes() const
 // factory under the id it came with.
 void NotesAndDocs::setNotes(std::vector<Note> notes)
 {
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         m_mockNotes = std::move(notes);
         emit notesChanged();
         return;

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <cctype>
@@ -68,7 +69,7 @@ void Preferences::setGoalTaskFilter(GoalTaskFilter filter)
 
 GoalTaskScope Preferences::goalTaskScope(const std::string& goalID) const
 {
-    return {goalID, m_goalTaskFilter, m_state.me()};
+    return {goalID, m_goalTaskFilter, m_state.taskSource().me()};
 }
 
 void Preferences::setGoalScope(GoalScope scope)

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QPointer>
@@ -102,7 +103,7 @@ void switchFactory(AppState& s, const Words& w)
 
 void answerHand(AppState& s, const Words& w)
 {
-    const ZezuzozTask* task = s.task(w[1]);
+    const ZezuzozTask* task = s.taskSource().task(w[1]);
     const bool hasOptions = task && task->hand && !task->hand->options.empty();
     s.operations().resolveHand(w[1], hasOptions ? std::optional<std::size_t>(0) : std::nullopt, "");
 }
@@ -124,7 +125,7 @@ void green(AppState& s, const Words& w)
 
 void changePolicy(AppState& s, const std::function<void(RiskPolicy&)>& change)
 {
-    RiskPolicy policy = s.policy();
+    RiskPolicy policy = s.policyInForce();
     change(policy);
     s.operations().setPolicy(std::move(policy));
 }
@@ -143,7 +144,7 @@ std::optional<RiskLevel> levelNamed(const std::string& word)
 void area(AppState& s, const Words& w)
 {
     const bool enabled = w.size() < 3 || DemoScript::flag(w[2]);
-    const auto& areas = s.policy().sensitiveAreas;
+    const auto& areas = s.policyInForce().sensitiveAreas;
     if (std::ranges::none_of(areas, [&](const SensitiveArea& a) { return a.name == w[1]; }))
         return;
     changePolicy(s, [&](RiskPolicy& policy) {
@@ -171,7 +172,7 @@ void accept(AppState& s, const Words& w)
 void scoutItems(AppState& s, const Words& w)
 {
     const auto count = parseInteger(w[1]);
-    if (!s.isLive() || !s.client().riskPolicy() || !count)
+    if (!s.taskSource().isLive() || !s.client().riskPolicy() || !count)
         return;
     changePolicy(s, [&](RiskPolicy& policy) { policy.scoutItems = static_cast<int>(*count); });
 }

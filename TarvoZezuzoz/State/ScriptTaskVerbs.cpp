@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 #include <array>
@@ -100,13 +101,13 @@ void fill(AppState& s, const Words& w)
         return;
     const Goal goal = ZezuzozData::goalNamed(s.liveData(), w[1]);
     std::vector<ZezuzozTask> templates;
-    std::ranges::copy_if(s.tasks(), std::back_inserter(templates), [&](const ZezuzozTask& t) { return t.goalID == goal.id; });
+    std::ranges::copy_if(s.taskSource().tasks(), std::back_inserter(templates), [&](const ZezuzozTask& t) { return t.goalID == goal.id; });
     const TaskState state = stateNamed(w[3]);
     const long long count = integer(w[2], 0);
     for (long long number = 1; number <= count; ++number) {
         const ZezuzozTask* like =
             templates.empty() ? nullptr : &templates[static_cast<std::size_t>(number - 1) % templates.size()];
-        std::vector<ZezuzozTask> list = s.tasks();
+        std::vector<ZezuzozTask> list = s.taskSource().tasks();
         list.push_back(pagedCard(number, goal, state, like));
         s.setTasks(std::move(list));
     }
@@ -125,8 +126,8 @@ void schedule(AppState& s, const Words& w)
 void model(AppState& s, const Words& w)
 {
     if (w.size() < 3) {
-        const ZezuzozTask* found = s.task(w[1]);
-        const ZezuzozTask& task = found ? *found : (s.tasks().empty() ? ZezuzozTask::none() : s.tasks().front());
+        const ZezuzozTask* found = s.taskSource().task(w[1]);
+        const ZezuzozTask& task = found ? *found : (s.taskSource().tasks().empty() ? ZezuzozTask::none() : s.taskSource().tasks().front());
         // A copy: the edit replaces the task list the builder's name lives in.
         const std::string builder = task.builder;
         return s.operations().setAgent(w[1], builder, std::nullopt);
@@ -181,7 +182,7 @@ void moveDoc(AppState& s, const Wire::Doc& doc, const std::string& goalName)
 {
     std::optional<std::string> goalID;
     if (goalName != "-") {
-        const Wire::Goal* goal = s.factoryGoal(ZezuzozData::goalNamed(s.liveData(), goalName).id);
+        const Wire::Goal* goal = s.taskSource().factoryGoal(ZezuzozData::goalNamed(s.liveData(), goalName).id);
         if (!goal)
             return;
         goalID = goal->id;
@@ -224,7 +225,7 @@ void attest(AppState& s, const Words& w)
 {
     s.popovers().setAttestingItem(std::nullopt);
     const long long index = integer(word(w, 2), 0);
-    const ZezuzozTask* task = s.task(w[1]);
+    const ZezuzozTask* task = s.taskSource().task(w[1]);
     if (task && index >= 0 && static_cast<unsigned long long>(index) < task->doneWhen.size()) {
         const auto item = static_cast<std::size_t>(index);
         s.operations().attest(w[1], item, task->doneWhen[item].text, s.popovers().attestReason());
@@ -300,7 +301,7 @@ const Table& tasks()
              // "me", or no login, is the person at the keyboard; a person without a login is
              // given nothing rather than an empty login.
              const auto login = word(w, 2);
-             const auto person = !login || *login == "me" ? s.me().github : login;
+             const auto person = !login || *login == "me" ? s.taskSource().me().github : login;
              if (person)
                  s.operations().assign(w[1], *person);
          }},

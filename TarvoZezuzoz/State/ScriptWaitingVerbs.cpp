@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QString>
 
@@ -154,8 +155,8 @@ const WaitingTable& waiting()
              return Wait{milliseconds(static_cast<long long>(seconds * 1000))};
          }},
         {"ready", [](AppState& s, const Words&) -> std::optional<Wait> {
-             return Wait{milliseconds(0), [&s] { return s.isLive() && !s.sheets().showOnboarding(); },
-                         static_cast<std::size_t>(ScriptPlayer::readyLimit / ScriptPlayer::poll)};
+             return Wait{milliseconds(0), [&s] { return s.taskSource().isLive() && !s.sheets().showOnboarding(); },
+                 static_cast<std::size_t>(ScriptPlayer::readyLimit / ScriptPlayer::poll)};
          }},
         {"shot", shot},
         {"doubleclick", doubleClick},
@@ -187,7 +188,7 @@ const WaitingTable& waiting()
         {"overbudget", [](AppState& s, const Words& w) -> std::optional<Wait> {
              // Only a live factory has a policy to wait for.
              return thenActs(
-                 s, w, [&s] { return !s.isLive() || s.client().riskPolicy(); }, screens());
+                 s, w, [&s] { return !s.taskSource().isLive() || s.client().riskPolicy(); }, screens());
          }},
         {"connector", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return settingsNotice(

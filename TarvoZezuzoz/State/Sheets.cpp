@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void Sheets::setCheckLogShown(std::optional<CheckLogRequest> request)
 void Sheets::startOnboarding()
 {
     m_onboardingAddress.clear();
-    setOnboardingCanCancel(m_state.demoLaunch() || m_state.isLive());
+    setOnboardingCanCancel(m_state.demoLaunch() || m_state.taskSource().isLive());
     setShowOnboarding(true);
 }
 

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <algorithm>
@@ -40,10 +41,10 @@ void Sheets::setStopLineTarget(std::optional<LineStop::Target> target)
 
 std::vector<std::string> Sheets::stopLineOffered() const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return {};
     const std::optional<std::string> goalID = m_state.currentGoalID();
-    const std::optional<std::string> current = LineStop::repoOf(goalID ? m_state.factoryGoal(*goalID) : nullptr);
+    const std::optional<std::string> current = LineStop::repoOf(goalID ? m_state.taskSource().factoryGoal(*goalID) : nullptr);
     std::vector<std::string> orgRepos;
     for (const Wire::OrgRepo& repo : m_state.client().feed().repos())
         orgRepos.push_back(repo.name);
@@ -63,14 +64,14 @@ std::optional<LineStop::Target> Sheets::stopLineChosen() const
 std::vector<std::string> Sheets::stopLineToHold() const
 {
     const std::optional<LineStop::Target> chosen = stopLineChosen();
-    if (!chosen || !m_state.isLive())
+    if (!chosen || !m_state.taskSource().isLive())
         return {};
     return LineStop::reposFor(*chosen, activeGoals(m_state.client()), m_state.client().feed().mergeHolds());
 }
 
 std::vector<StopLineChoice> Sheets::stopLineChoices() const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return {};
     const std::vector<Wire::MergeHold>& holds = m_state.client().feed().mergeHolds();
     std::vector<StopLineChoice> choices;

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -20,17 +21,17 @@ void TaskOperations::setAutoMerging(std::set<std::string> ids)
 
 void TaskOperations::sweepForAutoMerge()
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return;
     std::set<std::string> held;
     for (const auto& id : m_heldMerges) {
-        const ZezuzozTask* found = m_state.task(id);
+        const ZezuzozTask* found = m_state.taskSource().task(id);
         if (found && found->state == TaskState::reviewing)
             held.insert(id);
     }
     assignTelling(*this, m_heldMerges, std::move(held), &TaskOperations::autoMergeChanged);
     std::vector<std::string> due;
-    for (const auto& candidate : m_state.tasks()) {
+    for (const auto& candidate : m_state.taskSource().tasks()) {
         if (candidate.state != TaskState::reviewing || candidate.hand || candidate.mergeAt)
             continue;
         if (m_autoMerging.contains(candidate.id) || m_heldMerges.contains(candidate.id))
@@ -64,9 +65,9 @@ void TaskOperations::clearCountdown(const std::string& id)
 void TaskOperations::endCountdown(const std::string& id)
 {
     // Signed in meanwhile: the factory's own countdown holds; the sample tasks are out of sight.
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return;
-    const ZezuzozTask* found = m_state.task(id);
+    const ZezuzozTask* found = m_state.taskSource().task(id);
     const bool still = found && found->mergeAt && found->state == TaskState::reviewing && !found->hand &&
                        mergeGate(*found).mergesItself();
     clearCountdown(id);
@@ -85,8 +86,8 @@ void TaskOperations::holdMerge(const std::string& id)
 {
     if (!m_state.taskForAction(id, "holdMerge"))
         return;
-    if (m_state.isLive()) {
-        if (!m_state.isConnected())
+    if (m_state.taskSource().isLive()) {
+        if (!m_state.taskSource().isConnected())
             return m_state.showOfflineToast();
         if (m_state.beginInFlight(id, InFlight::Kind::holdMerge) && !m_state.client().send(Wire::ClientMessageTaskHoldMerge{id}))
             m_state.endInFlight(id);
@@ -95,7 +96,7 @@ void TaskOperations::holdMerge(const std::string& id)
     auto held = m_heldMerges;
     held.insert(id);
     assignTelling(*this, m_heldMerges, std::move(held), &TaskOperations::autoMergeChanged);
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.mergeAt.reset();
         task.mergeFrom.reset();

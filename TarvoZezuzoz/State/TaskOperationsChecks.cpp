@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 void TaskOperations::showCheckLog(const std::string& taskID, const std::string& check)
 {
@@ -23,10 +24,10 @@ void TaskOperations::showCheckLog(const std::string& taskID, const std::string& 
 
 void TaskOperations::loadCheckLog(const CheckLogRequest& request)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.client().review().loadCheckLog(request);
     setMockCheckLog(request.id(), CheckLogLoading{});
-    const ZezuzozTask* found = m_state.task(request.taskID);
+    const ZezuzozTask* found = m_state.taskSource().task(request.taskID);
     const CICheck* check = found ? DemoChecks::check(*found, request.check) : nullptr;
     const bool failed = check && check->status == CICheck::Status::failed;
     m_state.clock().after(sampleLogDelay, this, [this, request, failed] {
@@ -36,7 +37,7 @@ void TaskOperations::loadCheckLog(const CheckLogRequest& request)
 
 CheckLogLoad TaskOperations::checkLog(const CheckLogRequest& request) const
 {
-    const auto& logs = m_state.isLive() ? m_state.client().review().checkLogs() : m_state.demo().records().checkLogs;
+    const auto& logs = m_state.taskSource().isLive() ? m_state.client().review().checkLogs() : m_state.demo().records().checkLogs;
     const auto found = logs.find(request.id());
     return found == logs.end() ? CheckLogLoad(CheckLogLoading{}) : found->second;
 }
@@ -57,7 +58,7 @@ void TaskOperations::rerunCheck(const std::string& id, const std::string& check)
     if (!found)
         return;
     const CheckLogRequest request{id, check};
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         // The old log no longer describes the check once it runs again; a re-run that did not go
         // out leaves both as they were.
         if (!m_state.sendAction(Wire::ClientMessageTaskRerunCheck{id, check}))
@@ -67,7 +68,7 @@ void TaskOperations::rerunCheck(const std::string& id, const std::string& check)
     }
     const int number = DemoChecks::prNumber(*found);
     setMockCheckLog(request.id(), std::nullopt);
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (DemoChecks::startRerun(task, check))
             DemoTaskChanges::record(task, who, "Re-ran " + check);
@@ -83,13 +84,13 @@ void TaskOperations::rerunFailedChecks(const std::string& id)
     const ZezuzozTask* found = m_state.taskForAction(id, "rerunFailedChecks");
     if (!found)
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (m_state.sendAction(Wire::ClientMessageTaskRerunChecks{id}))
             m_state.showToast("Running " + id + "'s failed checks again", "arrow.clockwise", Palette::accent);
         return;
     }
     const std::string number = std::to_string(DemoChecks::prNumber(*found));
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (DemoChecks::startFailedReruns(task))
             DemoTaskChanges::record(task, who, "Re-ran failed checks");
@@ -108,7 +109,7 @@ void TaskOperations::fixFailedChecks(const std::string& id)
     if (!found)
         return;
     const std::string toast = "Sent " + id + " back to its builder to fix CI";
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (m_state.sendAction(Wire::ClientMessageTaskFixChecks{id}))
             m_state.showToast(toast, "wrench.and.screwdriver", Palette::accent);
         return;
@@ -118,14 +119,14 @@ void TaskOperations::fixFailedChecks(const std::string& id)
         return;
     ChangeRequest request;
     request.id = QUuid::createUuid();
-    request.author = m_state.me();
+    request.author = m_state.taskSource().me();
     request.text = DemoChecks::fixRequest(failed);
     request.anchor = "CI";
     request.status = ChangeRequest::Status::queued;
     request.when = "now";
     request.timing = DemoTaskChanges::steerTiming(*found);
     addChangeRequest(id, std::move(request));
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         DemoTaskChanges::record(task, who, "Sent it back to fix " + commaJoined(failed));
     });
@@ -136,13 +137,13 @@ void TaskOperations::recheckGitHub(const std::string& id)
 {
     if (!m_state.taskForAction(id, "recheckGitHub"))
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (m_state.sendAction(Wire::ClientMessageTaskRecheckGitHub{id}))
             m_state.showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
         return;
     }
     m_state.showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     m_state.clock().after(demoChecksDelay, this, [this, id, who] {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             if (DemoChecks::recheck(task))

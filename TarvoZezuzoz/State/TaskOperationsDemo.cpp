@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -66,11 +67,11 @@ void TaskOperations::approvePlanInMockup(const std::string& id, bool keepTitle)
         return;
     const auto assessment = risk(*found);
     const int needed = assessment ? assessment->approvals : found->approvalsNeeded;
-    const int prNumber = DemoTaskChanges::nextPRNumber(m_state.tasks());
-    const Agent approver = m_state.me();
+    const int prNumber = DemoTaskChanges::nextPRNumber(m_state.taskSource().tasks());
+    const Agent approver = m_state.taskSource().me();
     bool started = false;
     changeSampleTask(id, [&](ZezuzozTask& task) { started = approvePlanChange(task, approver, keepTitle, needed, prNumber); });
-    const ZezuzozTask* now = m_state.task(id);
+    const ZezuzozTask* now = m_state.taskSource().task(id);
     if (!now)
         return;
     if (started) {
@@ -86,7 +87,7 @@ void TaskOperations::mergeInMockup(const std::string& id, bool byZezuzoz)
     const ZezuzozTask* found = m_state.taskForAction(id, "merge");
     if (found) {
         const int number = found->pr ? found->pr->number : 0;
-        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, m_state.me(), byZezuzoz); });
+        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, m_state.taskSource().me(), byZezuzoz); });
         if (byZezuzoz)
             m_state.showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
         else

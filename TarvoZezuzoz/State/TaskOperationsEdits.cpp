@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -161,7 +162,7 @@ void TaskOperations::cancel(const std::string& id)
 {
     if (!m_state.taskForAction(id, "cancel"))
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         m_state.sendAction(Wire::ClientMessageTaskCancel{id});
         return;
     }
@@ -171,9 +172,9 @@ void TaskOperations::cancel(const std::string& id)
 bool TaskOperations::editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
                               const Wire::ClientMessageTaskEdit& message, const std::string& demoLine)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return sendTaskAction(id, change, message);
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, demoLine);
@@ -187,14 +188,14 @@ bool TaskOperations::rename(const std::string& id, const std::string& title)
     const std::string trimmed = Wire::trimWhitespace(title);
     if (!found || trimmed.empty() || trimmed == found->title)
         return true;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.title = trimmed;
         if (!m_state.sendAction(message))
             return false;
     } else {
-        const Agent who = m_state.me();
+        const Agent who = m_state.taskSource().me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             task.title = trimmed;
             DemoTaskChanges::record(task, who, "Renamed it to " + trimmed);
@@ -232,7 +233,7 @@ void TaskOperations::setAfter(const std::string& id, const std::vector<std::stri
     const auto removed = missingFrom(found->after, after);
     const std::string toast
         = added.empty() ? id + " no longer waits on " + boost::algorithm::join(removed, ", ") : id + " now builds after " + boost::algorithm::join(added, ", ");
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return setAfterLive(id, after, toast);
     editTask(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after),
              after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + boost::algorithm::join(after, ", "));
@@ -255,7 +256,7 @@ void TaskOperations::toastOnceSent(const std::string& id, PendingTaskEdits::Fiel
                                    std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon)
 {
     QTimer::singleShot(0, this, [this, id, field, stillShown = std::move(stillShown), toast = std::move(toast), icon = std::move(icon)] {
-        const ZezuzozTask* shown = m_state.task(id);
+        const ZezuzozTask* shown = m_state.taskSource().task(id);
         if (shown && stillShown(*shown))
             m_state.showToast(toast, icon, Palette::accent);
         else
@@ -266,8 +267,8 @@ void TaskOperations::toastOnceSent(const std::string& id, PendingTaskEdits::Fiel
 std::vector<ZezuzozTask> TaskOperations::blocked(const std::string& id) const
 {
     std::vector<ZezuzozTask> waiting;
-    std::ranges::copy_if(m_state.tasks(), std::back_inserter(waiting),
-                         [&](const ZezuzozTask& task) { return std::ranges::find(task.after, id) != task.after.end(); });
+    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(waiting),
+        [&](const ZezuzozTask& task) { return std::ranges::find(task.after, id) != task.after.end(); });
     std::ranges::stable_sort(waiting, [](const ZezuzozTask& a, const ZezuzozTask& b) { return readsBefore(a.id, b.id); });
     return waiting;
 }
@@ -294,7 +295,7 @@ void TaskOperations::setAgent(const std::string& id, const std::string& agent, c
     if (!editTask(id, change, message, line))
         return;
     std::string done = id + ": " + ReadingPanelLabels::agentTitle(agent) + " · " + cleaned.value_or("default model");
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return m_state.showToast(std::move(done), "cpu", Palette::accent);
     watchPendingEdits();
     m_pendingEdits.add(id, PendingTaskEdits::Field::agent, agentWaiting(agent, cleaned));
@@ -318,7 +319,7 @@ void TaskOperations::settlePendingEdits()
     if (m_pendingEdits.empty())
         return;
     m_pendingEdits.settle(
-        factoryTasks(m_state.client()), [this](const std::string& id) { return m_state.task(id); }, expecting(m_state.client()));
+        factoryTasks(m_state.client()), [this](const std::string& id) { return m_state.taskSource().task(id); }, expecting(m_state.client()));
 }
 
 void TaskOperations::pendingEditsRefused()
@@ -334,14 +335,14 @@ void TaskOperations::setShareable(const std::string& id, bool shareable)
     if (!found || found->shareable == shareable)
         return;
     const auto change = [shareable](ZezuzozTask& task) { task.shareable = shareable; };
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.shareable = shareable;
         if (!sendTaskAction(id, change, message))
             return;
     } else {
-        const Agent who = m_state.me();
+        const Agent who = m_state.taskSource().me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, shareable ? "Let it run on teammates' machines" : "Kept it to their own machines");
@@ -352,7 +353,7 @@ void TaskOperations::setShareable(const std::string& id, bool shareable)
     else
         m_state.showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
     // Signed in, the factory's own dispatcher decides where the task runs.
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         m_state.demo().dispatch();
 }
 
@@ -361,18 +362,18 @@ void TaskOperations::requestReviewers(const std::string& id, const std::vector<s
     if (!m_state.taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
         return;
     const auto people = ZezuzozData::people(m_state.liveData());
-    const auto members = m_state.isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{};
+    const auto members = m_state.taskSource().isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{};
     std::vector<Agent> added;
     for (const auto& login : add) {
         const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
         added.push_back(known != people.end() ? *known : LiveAdapter::person(login, members));
     }
     const auto change = [&](ZezuzozTask& task) { reviewerChange(task, added, remove); };
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         sendTaskAction(id, change, Wire::ClientMessageTaskRequestReviewers{id, add, remove});
         return;
     }
-    const Agent myself = m_state.me();
+    const Agent myself = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         for (const auto& person : added)
@@ -386,11 +387,11 @@ void TaskOperations::requestReviewers(const std::string& id, const std::vector<s
 
 std::optional<Wire::MergeHold> TaskOperations::mergeHold(const ZezuzozTask& task) const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return std::nullopt;
     std::optional<std::string> repo = task.repo;
     if (!repo) {
-        const Wire::Goal* goal = m_state.factoryGoal(task.goalID);
+        const Wire::Goal* goal = m_state.taskSource().factoryGoal(task.goalID);
         repo = goal ? goal->repo : std::nullopt;
     }
     const Wire::MergeHold* hold = m_state.client().mergeHold(repo);

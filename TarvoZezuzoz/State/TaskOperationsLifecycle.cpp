@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -96,7 +97,7 @@ void ownerChange(ZezuzozTask& task, const Agent& owner)
 bool TaskOperations::sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
                                     const Wire::ClientMessage& message)
 {
-    if (!m_state.isConnected()) {
+    if (!m_state.taskSource().isConnected()) {
         m_state.showOfflineToast();
         return false;
     }
@@ -105,7 +106,7 @@ bool TaskOperations::sendTaskAction(const std::string& id, const std::function<v
 
 void TaskOperations::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         m_state.changeSampleInPlace(id, change);
 }
 
@@ -115,7 +116,7 @@ void TaskOperations::startNow(const std::string& id)
 {
     if (!m_state.taskForAction(id, "startNow"))
         return;
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return startSampleNow(id);
     startLive(id, false);
 }
@@ -124,7 +125,7 @@ void TaskOperations::forceStart(const std::string& id)
 {
     if (!m_state.taskForAction(id, "forceStart"))
         return;
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return startSampleNow(id);
     startLive(id, true);
 }
@@ -159,7 +160,7 @@ void TaskOperations::queue(const std::string& id, const std::optional<std::strin
     if (!m_state.taskForAction(id, "queue"))
         return;
     const auto placement = TaskRanks::place(queueRanks(id), before);
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         const auto change = [rank = placement.rank](ZezuzozTask& task) { task.queueRank = rank; };
         if (sendTaskAction(id, change, queueMessage(id, before)))
             spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
@@ -179,10 +180,10 @@ void TaskOperations::merge(const std::string& id, bool byZezuzoz)
 {
     if (!m_state.taskForAction(id, "merge"))
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (byZezuzoz)
             return;
-        if (!m_state.isConnected())
+        if (!m_state.taskSource().isConnected())
             return m_state.showOfflineToast();
         // A merge that did not go out is not under way: its mark ends at once rather than
         // blocking the next press for the watchdog's whole time.
@@ -215,12 +216,12 @@ void TaskOperations::sendToBacklog(const std::string& id)
     const auto toast = [this, &id] {
         m_state.showToast("Sent " + id + " to the backlog", "tray.full", Palette::backlog);
     };
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (sendTaskAction(id, sendToBacklogChange, Wire::ClientMessageTaskBacklog{id}))
             toast();
         return;
     }
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         sendToBacklogChange(task);
         DemoTaskChanges::record(task, who, "Sent it to the backlog");
@@ -233,7 +234,7 @@ void TaskOperations::retry(const std::string& id)
     const ZezuzozTask* found = m_state.taskForAction(id, "retry");
     if (!found)
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         m_state.sendAction(Wire::ClientMessageTaskRetry{id});
         return;
     }
@@ -253,16 +254,16 @@ void TaskOperations::assign(const std::string& id, const std::string& login)
     const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
     const Agent owner = known != people.end()
                           ? *known
-                          : LiveAdapter::person(login, m_state.isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{});
-    const bool takingIt = m_state.me().github == login;
+                          : LiveAdapter::person(login, m_state.taskSource().isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{});
+    const bool takingIt = m_state.taskSource().me().github == login;
     const auto change = [owner](ZezuzozTask& task) { ownerChange(task, owner); };
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (!sendTaskAction(id, change, Wire::ClientMessageTaskAssign{id, login}))
             return;
     } else {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
-            DemoTaskChanges::record(task, m_state.me(), takingIt ? "Took it over" : "Assigned it to @" + login);
+            DemoTaskChanges::record(task, m_state.taskSource().me(), takingIt ? "Took it over" : "Assigned it to @" + login);
         });
     }
     m_state.showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),
@@ -271,24 +272,24 @@ void TaskOperations::assign(const std::string& id, const std::string& login)
 
 bool TaskOperations::canReassign(const std::string& id) const
 {
-    const ZezuzozTask* found = m_state.task(id);
+    const ZezuzozTask* found = m_state.taskSource().task(id);
     if (!found)
         return false;
-    if (!m_state.isLive() || isSameMember(found->owner, m_state.me()))
+    if (!m_state.taskSource().isLive() || isSameMember(found->owner, m_state.taskSource().me()))
         return true;
     return m_state.client().isAdmin();
 }
 
 std::optional<std::string> TaskOperations::branch(const std::string& id) const
 {
-    const ZezuzozTask* found = m_state.task(id);
+    const ZezuzozTask* found = m_state.taskSource().task(id);
     if (!found)
         return std::nullopt;
     if (found->gitBranch)
         return found->gitBranch;
     if (found->pr && found->pr->branch)
         return found->pr->branch;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return std::nullopt;
     return found->mockBranch();
 }

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -48,13 +49,13 @@ void TaskOperations::moveToGoal(const std::string& id, const std::string& goalID
         task.goalName = goalName;
         task.effort.reset();
     };
-    if (m_state.isLive()) {
-        const Wire::Goal* goal = m_state.factoryGoal(goalID);
+    if (m_state.taskSource().isLive()) {
+        const Wire::Goal* goal = m_state.taskSource().factoryGoal(goalID);
         if (!goal || !sendTaskAction(id, change, Wire::ClientMessageTaskMoveGoal{id, goal->id}))
             return;
     } else {
         const std::string text = "Moved it from " + found->goalName + " to " + goalName;
-        const Agent who = m_state.me();
+        const Agent who = m_state.taskSource().me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, text);
@@ -89,7 +90,7 @@ void TaskOperations::copyLink(const std::string& id)
 
 std::string TaskOperations::link(const std::string& id) const
 {
-    if (m_state.isLive() && m_state.client().server()) {
+    if (m_state.taskSource().isLive() && m_state.client().server()) {
         const QUrl server(QString::fromStdString(std::string(m_state.client().server()->buffer())));
         if (const auto page = TaskPageLinks::webAddress(server, {"t", id}))
             return page->toString(QUrl::FullyEncoded).toStdString();
@@ -102,10 +103,10 @@ void TaskOperations::openBranch(const std::string& id)
     const ZezuzozTask* found = m_state.taskForAction(id, "openBranch");
     if (!found)
         return;
-    if (!m_state.isLive() || !found->gitBranch)
+    if (!m_state.taskSource().isLive() || !found->gitBranch)
         return m_state.showToast("Opened " + id + "'s branch on GitHub", "arrow.triangle.branch", Palette::accent);
     const std::string& branch = *found->gitBranch;
-    const Wire::Goal* goal = m_state.factoryGoal(found->goalID);
+    const Wire::Goal* goal = m_state.taskSource().factoryGoal(found->goalID);
     if (goal && goal->repo) {
         std::vector<std::string> segments = TaskPageLinks::parts(*goal->repo);
         segments.push_back("tree");

@@ -4,17 +4,18 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 void TaskOperations::approvePlan(const std::string& id, bool keepTitle)
 {
     if (!m_state.taskForAction(id, "approvePlan"))
         return;
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         if (!m_state.afterDemoDelay(id, InFlight::Kind::approvePlan, [this, id, keepTitle] { approvePlanInMockup(id, keepTitle); }))
             approvePlanInMockup(id, keepTitle);
         return;
     }
-    if (!m_state.isConnected())
+    if (!m_state.taskSource().isConnected())
         return m_state.showOfflineToast();
     if (!m_state.beginInFlight(id, InFlight::Kind::approvePlan))
         return;
@@ -30,7 +31,7 @@ void TaskOperations::plan(const std::string& id)
 {
     if (!m_state.taskForAction(id, "plan"))
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         m_state.sendAction(Wire::ClientMessageTaskPlan{id});
         return;
     }

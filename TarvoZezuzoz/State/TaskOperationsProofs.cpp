@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
@@ -21,7 +22,7 @@ bool TaskOperations::attest(const std::string& id, std::size_t item, const std::
     }
     if (item > std::numeric_limits<std::uint32_t>::max())
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::attestCriterion(id, static_cast<std::uint32_t>(item), text, reason));
     const Agent& person = ZezuzozData::me();
     changeSampleTask(id, [&](ZezuzozTask& task) {

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -39,7 +40,7 @@ std::string draftMoveText(const std::optional<std::string>& before)
 std::vector<ZezuzozTask> TaskOperations::queueOrder() const
 {
     std::vector<ZezuzozTask> order;
-    std::ranges::copy_if(m_state.tasks(), std::back_inserter(order), &ZezuzozTask::queued);
+    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(order), &ZezuzozTask::queued);
     std::ranges::stable_sort(order, std::less<>(), &ZezuzozTask::queueRank);
     return order;
 }
@@ -58,12 +59,12 @@ void TaskOperations::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbere
 {
     if (renumbered.empty())
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         for (const auto& entry : renumbered)
             m_state.client().expect(entry.id, [&](ZezuzozTask& task) { task.*rank = entry.rank; });
         return;
     }
-    std::vector<ZezuzozTask> list = m_state.tasks();
+    std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
     for (auto& task : list) {
         const auto found = std::ranges::find(renumbered, task.id, &TaskRanks::Ranked::id);
         if (found != renumbered.end())
@@ -79,13 +80,13 @@ void TaskOperations::rankDraft(const std::string& id, const std::optional<std::s
         return;
     const auto placement = TaskRanks::place(draftRanks(found->goalID, id), before);
     const auto change = [rank = placement.rank](ZezuzozTask& task) { task.draftRank = rank; };
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         if (sendTaskAction(id, change, Wire::ClientMessageTaskRankDraft{id, before}))
             spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
         return;
     }
     spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, draftMoveText(before));
@@ -100,7 +101,7 @@ void TaskOperations::schedule(const std::string& id, Clock::Wall::time_point at)
     const auto milliseconds = Wire::millisecondsSince1970(seconds);
     if (!milliseconds)
         return m_state.showToast("Pick a start time after 1970", "calendar.badge.exclamationmark", Palette::cancelled);
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         Wire::ClientMessageTaskQueue message;
         message.id = id;
         message.startAt = *milliseconds;
@@ -118,7 +119,7 @@ void TaskOperations::unschedule(const std::string& id)
 {
     if (!m_state.taskForAction(id, "unschedule"))
         return;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         Wire::ClientMessageTaskQueue message;
         message.id = id;
         message.clearSchedule = true;

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CountText.h>
@@ -36,8 +37,8 @@ void TaskOperations::approveChanges(const std::string& id)
         return;
     if (!mergeGate(*found).autoReviewReady)
         return m_state.showToast("Wait for the automatic review to pass first", "hourglass", Palette::textMuted);
-    if (m_state.isLive()) {
-        if (!m_state.isConnected())
+    if (m_state.taskSource().isLive()) {
+        if (!m_state.taskSource().isConnected())
             return m_state.showOfflineToast();
         if (m_state.beginInFlight(id, InFlight::Kind::approveChanges) && !m_state.client().send(Wire::ClientMessageTaskApproveChanges{id}))
             m_state.endInFlight(id);
@@ -49,14 +50,14 @@ void TaskOperations::approveChanges(const std::string& id)
 
 void TaskOperations::approveChangesInMockup(const std::string& id)
 {
-    const Agent approver = m_state.me();
+    const Agent approver = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (includesMember(task.reviews, approver))
             return;
         task.reviews.push_back(approver);
         DemoTaskChanges::record(task, approver, "Approved the changes");
     });
-    const ZezuzozTask* found = m_state.task(id);
+    const ZezuzozTask* found = m_state.taskSource().task(id);
     if (!found)
         return;
     const MergeGate gate = mergeGate(*found);
@@ -70,8 +71,8 @@ void TaskOperations::approveChangesInMockup(const std::string& id)
 
 void TaskOperations::playSecondReviewer(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.task(id);
-    if (m_state.isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
+    const ZezuzozTask* found = m_state.taskSource().task(id);
+    if (m_state.taskSource().isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
         mergeGate(*found).reviewsReady)
         return;
     const Agent& reviewer = sampleReviewer();
@@ -88,9 +89,9 @@ bool TaskOperations::requestReview(const std::string& id, const std::string& foc
     const std::string trimmed = Wire::trimWhitespace(focus);
     if (trimmed.empty() || !m_state.taskForAction(id, "requestReview"))
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
-    const Agent asker = m_state.me();
+    const Agent asker = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (!task.autoReview)
             return;
@@ -112,7 +113,7 @@ bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_
     const ZezuzozTask* found = m_state.taskForAction(id, "resolveHand");
     if (!found)
         return false;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         // The factory takes the option's title; which option it is comes from its position in the
         // factory's own record of the hand.
         const Wire::Task* record = m_state.client().feed().task(id);
@@ -126,7 +127,7 @@ bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_
     const auto title = option ? std::optional(found->hand->options[*option].title) : std::nullopt;
     const std::string answer = title.value_or(note);
     const bool reviewProblem = isReviewProblem(found->hand->reason);
-    const Agent asker = m_state.me();
+    const Agent asker = m_state.taskSource().me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const std::string agent = task.agent ? task.agent->name : std::string("Agent");
         task.hand.reset();
@@ -149,7 +150,7 @@ bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_
         }
         DemoTaskChanges::record(task, agent, "Picked it back up");
     });
-    const ZezuzozTask* after = m_state.task(id);
+    const ZezuzozTask* after = m_state.taskSource().task(id);
     const std::string agent = after && after->agent ? after->agent->name : std::string("Agent");
     m_state.showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
     return true;
@@ -159,7 +160,7 @@ bool TaskOperations::waiveCheck(const std::string& id, const std::string& comman
 {
     if (!m_state.taskForAction(id, "waiveCheck"))
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const auto open = std::ranges::find_if(task.checksNotRun, [&](const Wire::TaskNotRun& entry) {

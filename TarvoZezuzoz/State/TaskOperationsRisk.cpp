@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -54,7 +55,7 @@ bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::opti
 std::optional<RiskAssessment> TaskOperations::risk(const ZezuzozTask& task) const
 {
     static const RiskPolicy noPolicy;
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         const DemoOrganisation::Records& sample = m_state.demo().records();
         return sample.policy.assess(task, entry(sample.acceptances, task.goalID));
     }
@@ -97,7 +98,7 @@ TaskOperations::ReadinessPass::~ReadinessPass()
 
 void TaskOperations::setPolicy(RiskPolicy policy)
 {
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         m_state.client().sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
     else
         assignTelling(*this, m_state.demo().records().policy, std::move(policy), &TaskOperations::riskChanged);
@@ -106,14 +107,14 @@ void TaskOperations::setPolicy(RiskPolicy policy)
 
 RiskPolicy TaskOperations::editedPolicy() const
 {
-    if (!m_state.isLive() || !m_state.client().policy())
-        return m_state.policy();
+    if (!m_state.taskSource().isLive() || !m_state.client().policy())
+        return m_state.policyInForce();
     return LiveAdapter::policy(m_state.client().policyEditing().shown(*m_state.client().policy()));
 }
 
 std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
 {
-    if (!m_state.isLive())
+    if (!m_state.taskSource().isLive())
         return m_state.demo().records().acceptances;
     std::map<std::string, RiskAcceptance> known;
     for (const auto& [goalId, acceptance] : m_state.client().riskAcceptances())
@@ -124,7 +125,7 @@ std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
 
 void TaskOperations::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
 {
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         assignTelling(*this, m_state.demo().records().acceptances, std::move(acceptances), &TaskOperations::riskChanged);
         return sweepForAutoMerge();
     }
@@ -137,7 +138,7 @@ void TaskOperations::setAcceptances(std::map<std::string, RiskAcceptance> accept
     for (const auto& id : ids) {
         const auto before = entry(was, id);
         const auto after = entry(acceptances, id);
-        const Wire::Goal* goal = m_state.factoryGoal(id);
+        const Wire::Goal* goal = m_state.taskSource().factoryGoal(id);
         if (!goal || !changedForFactory(before, after))
             continue;
         m_state.sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -66,7 +67,7 @@ void TaskOperations::split(const std::string& id, long long parts)
 {
     if (!m_state.taskForAction(id, "split"))
         return;
-    if (!m_state.isLive()) {
+    if (!m_state.taskSource().isLive()) {
         if (parts >= 2)
             splitSampleTask(id, static_cast<std::size_t>(parts));
         return;
@@ -82,7 +83,7 @@ void TaskOperations::split(const std::string& id, long long parts)
 
 void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
 {
-    const ZezuzozTask source = *m_state.task(id);
+    const ZezuzozTask source = *m_state.taskSource().task(id);
     const auto& steps = source.plan;
     if (steps.size() < parts)
         return;
@@ -92,10 +93,10 @@ void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
                                ? Footprint{static_cast<int>((static_cast<std::size_t>(source.footprint->files) + parts - 1) / parts),
                                            static_cast<int>(static_cast<std::size_t>(source.footprint->lines) / parts), true}
                                : Footprint{0, 0, true};
-    const Agent who = m_state.me();
+    const Agent who = m_state.taskSource().me();
     std::vector<std::string> made;
     for (auto& chunk : chunks(rest, parts)) {
-        std::vector<ZezuzozTask> list = m_state.tasks();
+        std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
         const auto at = std::ranges::find(list, id, &ZezuzozTask::id);
         const auto insertAt = at == list.end() ? list.end() : at + 1 + static_cast<std::ptrdiff_t>(made.size());
         made.push_back(m_state.composer().nextTaskID(id));

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -70,7 +71,7 @@ bool TaskOperations::steer(const std::string& id, const std::string& text, bool 
     const ZezuzozTask* found = m_state.taskForAction(id, "steer");
     if (!found)
         return false;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         Wire::ClientMessageTaskSteer message{id, text, std::nullopt, std::nullopt};
         if (interruptNow)
             message.interrupt = true;
@@ -81,7 +82,7 @@ bool TaskOperations::steer(const std::string& id, const std::string& text, bool 
     }
     ChangeRequest request;
     request.id = QUuid::createUuid();
-    request.author = m_state.me();
+    request.author = m_state.taskSource().me();
     request.text = text;
     request.status = interruptNow ? ChangeRequest::Status::applying : ChangeRequest::Status::queued;
     request.when = "now";
@@ -95,7 +96,7 @@ void TaskOperations::followSteerAnswers()
 {
     const FactoryReader& factory = m_state.factory();
     connect(&factory, &FactoryReader::toastChanged, this, &TaskOperations::steerRefused);
-    connect(&factory, &FactoryReader::zezuzozTasksChanged, this, &TaskOperations::steersTaken);
+    connect(&factory, &FactoryReader::factoryTasksChanged, this, &TaskOperations::steersTaken);
     connect(&factory, &FactoryReader::factoryChanged, this, [this] { m_unansweredSteers.clear(); });
 }
 
@@ -113,7 +114,7 @@ void TaskOperations::steerRefused()
 void TaskOperations::steersTaken()
 {
     std::erase_if(m_unansweredSteers, [this](const auto& entry) {
-        const ZezuzozTask* task = m_state.task(entry.first);
+        const ZezuzozTask* task = m_state.taskSource().task(entry.first);
         return !task || carrying(*task, entry.second.text) > entry.second.carriedBefore;
     });
 }
@@ -123,10 +124,10 @@ bool TaskOperations::tweakStep(const std::string& id, std::size_t step, const st
     const ZezuzozTask* found = m_state.taskForAction(id, "tweakStep");
     if (!found || step >= found->plan.size())
         return false;
-    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, m_state.me());
+    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, m_state.taskSource().me());
     if (!request)
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessageTaskSteer{id, request->text, request->anchor, std::nullopt});
     addChangeRequest(id, std::move(*request));
     return true;
@@ -136,10 +137,10 @@ bool TaskOperations::comment(const std::string& id, const std::string& text, con
 {
     if (!m_state.taskForAction(id, "comment"))
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessageTaskComment{id, text, std::nullopt, replyTo});
     Comment posted;
-    posted.author = m_state.me();
+    posted.author = m_state.taskSource().me();
     posted.text = text;
     posted.when = "now";
     posted.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -163,7 +164,7 @@ std::shared_ptr<ReviewDraft> TaskOperations::reviewDraft(const std::string& id)
 // is written back under the factory it was read from.
 void TaskOperations::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
 {
-    const std::string factory = m_state.factoryKey();
+    const std::string factory = m_state.taskSource().factoryKey();
     if (auto stored = ReviewDraftStore::load(factory, id, m_state.composer().taskGoalDefaults())) {
         draft->setNotes(std::move(stored->notes));
         draft->setSummary(std::move(stored->summary));
@@ -214,7 +215,7 @@ bool TaskOperations::submitReview(const std::string& id)
     const std::string summary = Wire::trimWhitespace(draft->summary());
     if (notes.empty())
         return false;
-    if (m_state.isLive()) {
+    if (m_state.taskSource().isLive()) {
         Wire::ClientMessageTaskReview message{id, notes, std::nullopt};
         if (!summary.empty())
             message.summary = summary;
@@ -222,7 +223,7 @@ bool TaskOperations::submitReview(const std::string& id)
             return false;
         m_unsentReviews[id] = UnsentReview{message, draft->notes(), draft->summary()};
     } else {
-        const Agent author = m_state.me();
+        const Agent author = m_state.taskSource().me();
         for (const auto& note : notes)
             addComment(id, Comment{author, DiffReview::snippetComment(note.snippet, note.text), "now", DiffReview::anchor(note)});
         if (!summary.empty())
@@ -247,7 +248,7 @@ bool TaskOperations::answer(const std::string& id, const std::string& text)
 {
     if (!m_state.taskForAction(id, "answer"))
         return false;
-    if (m_state.isLive())
+    if (m_state.taskSource().isLive())
         return m_state.sendAction(Wire::ClientMessageTaskAnswer{id, text});
     m_state.demo().answerInSession(id, text);
     return true;

@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
@@ -21,8 +21,8 @@ AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* paren
     connect(this, &FilterPopover::queryChanged, this, &AssignPopover::refresh);
     connect(this, &FilterPopover::picked, this, &AssignPopover::pick);
     connect(this, &FilterPopover::closed, this, &AssignPopover::leaveRequest);
-    connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, later);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);
     connect(&state.popovers(), &TaskPopovers::changed, this, &AssignPopover::followRequest);
     connect(&state.script(), &ScriptPlayer::posted, this, &AssignPopover::demoPosted);
@@ -46,10 +46,10 @@ AssignPopover::~AssignPopover()
 void AssignPopover::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
-    m_matches = task ? AssignRules::matches(*task, query(), m_state.operations().canReassign(m_taskID), ZezuzozData::people(m_state.liveData()), m_state.factory().me())
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
+    m_matches = task ? AssignRules::matches(*task, query(), m_state.operations().canReassign(m_taskID), ZezuzozData::people(m_state.liveData()), m_state.taskSource().me())
                      : std::vector<AssignMatch>{};
-    const Agent me = m_state.factory().me();
+    const Agent me = m_state.taskSource().me();
     std::vector<std::string> keys;
     keys.reserve(m_matches.size());
     for (const AssignMatch& match : m_matches)
@@ -60,8 +60,8 @@ void AssignPopover::refresh()
 FilterRow* AssignPopover::makeRow(std::size_t index, QWidget* parent) const
 {
     const AssignMatch& match = m_matches[index];
-    return personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.factory().me())), match.current,
-                     QStringLiteral("assign"), parent);
+    return personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.taskSource().me())), match.current,
+        QStringLiteral("assign"), parent);
 }
 
 void AssignPopover::pick(std::size_t index)

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
@@ -24,8 +24,8 @@ BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* p
     connect(this, &FilterPopover::queryChanged, this, &BuildsOnPopover::refresh);
     connect(this, &FilterPopover::picked, this, &BuildsOnPopover::pickAt);
     connect(this, &FilterPopover::closed, this, &BuildsOnPopover::leaveRequest);
-    connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state.popovers(), &TaskPopovers::changed, this, &BuildsOnPopover::followRequest);
     connect(&state.script(), &ScriptPlayer::posted, this, &BuildsOnPopover::demoPosted);
     if (state.popovers().linkingTask() == m_taskID)
@@ -56,7 +56,7 @@ QStringList BuildsOnPopover::offered() const
 void BuildsOnPopover::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     m_matches.clear();
     std::vector<std::string> keys;
     if (task)
@@ -70,13 +70,13 @@ void BuildsOnPopover::refresh()
 
 const std::vector<BuildsOnPopover::Offered>& BuildsOnPopover::candidates()
 {
-    const auto of = std::pair(m_state.factory().isLive(), m_state.factory().tasksRevision());
+    const auto of = std::pair(m_state.taskSource().isLive(), m_state.taskSource().tasksRevision());
     if (m_candidatesOf == of)
         return m_candidates;
     m_candidatesOf = of;
     m_candidates.clear();
-    if (const ZezuzozTask* task = m_state.factory().task(m_taskID))
-        for (const ZezuzozTask* candidate : BuildsOnRules::candidates(*task, m_state.factory().tasks()))
+    if (const ZezuzozTask* task = m_state.taskSource().task(m_taskID))
+        for (const ZezuzozTask* candidate : BuildsOnRules::candidates(*task, m_state.taskSource().tasks()))
             m_candidates.push_back({candidate->id, candidate->title, candidate->state, QString::fromStdString(candidate->id),
                                     QString::fromStdString(candidate->title)});
     return m_candidates;
@@ -111,8 +111,8 @@ void BuildsOnPopover::pickAt(std::size_t index)
 
 void BuildsOnPopover::pick(const std::string& id)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
-    const auto now = task ? BuildsOnRules::matches(*task, QString(), m_state.factory().tasks()) : std::vector<const ZezuzozTask*>{};
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
+    const auto now = task ? BuildsOnRules::matches(*task, QString(), m_state.taskSource().tasks()) : std::vector<const ZezuzozTask*>{};
     if (std::ranges::none_of(now, [&](const ZezuzozTask* candidate) { return candidate->id == id; })) {
         refresh();
         return;

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 using namespace SymbolLiterals;
@@ -18,9 +18,9 @@ ReviewersPopover::ReviewersPopover(AppState& state, std::string taskID, QWidget*
     const auto later = [this] { m_refreshCall.schedule(); };
     connect(this, &FilterPopover::queryChanged, this, &ReviewersPopover::refresh);
     connect(this, &FilterPopover::picked, this, &ReviewersPopover::toggle);
-    connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, later);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);
     refresh();
 }
@@ -28,11 +28,11 @@ ReviewersPopover::ReviewersPopover(AppState& state, std::string taskID, QWidget*
 void ReviewersPopover::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (task)
         setTitle(QString::fromStdString(ReviewerRules::title(*task)));
     m_matches = task ? ReviewerRules::matches(*task, query(), ZezuzozData::people(m_state.liveData())) : std::vector<ReviewerMatch>{};
-    const Agent me = m_state.factory().me();
+    const Agent me = m_state.taskSource().me();
     std::vector<std::string> keys;
     keys.reserve(m_matches.size());
     for (const ReviewerMatch& match : m_matches)
@@ -44,9 +44,9 @@ void ReviewersPopover::refresh()
 FilterRow* ReviewersPopover::makeRow(std::size_t index, QWidget* parent) const
 {
     const ReviewerMatch& match = m_matches[index];
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
-    FilterRow* row = personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.factory().me())), match.requested,
-                               QStringLiteral("reviewer"), parent);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
+    FilterRow* row = personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.taskSource().me())), match.requested,
+        QStringLiteral("reviewer"), parent);
     if (task && ReviewerRules::hasApproved(*task, match.person)) {
         auto* approved = new SymbolView("checkmark.circle.fill"_symbol, Theme::State::merged, 11, row);
         approved->setObjectName(QStringLiteral("reviewer.approved"));

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -367,7 +368,7 @@ std::vector<ZezuzozTask> MarkdownEditor::taskCandidates() const
     const std::optional<TaskRefQuery> query = taskQuery();
     if (!query || !m_services.state)
         return {};
-    return TaskRefQuery::matches(m_services.state->factory().tasks(), query->term, pickerRows);
+    return TaskRefQuery::matches(m_services.state->taskSource().tasks(), query->term, pickerRows);
 }
 
 bool MarkdownEditor::handleKey(MentionKey key)

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ MarkdownPreview::MarkdownPreview(AppState* state, QWidget* parent)
     setAttribute(Qt::WA_StaticContents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (m_state) {
-        connect(m_state, &AppState::tasksChanged, this, &MarkdownPreview::scheduleRebuild);
+        connect(&m_state->taskSource(), &TaskSource::tasksChanged, this, &MarkdownPreview::scheduleRebuild);
         connect(&m_state->script(), &ScriptPlayer::posted, this, &MarkdownPreview::demoPosted);
     }
     rebuild();
@@ -170,7 +171,7 @@ QSet<QString> MarkdownPreview::knownTasks() const
 {
     QSet<QString> known;
     if (m_state)
-        for (const auto& task : m_state->factory().tasks())
+        for (const auto& task : m_state->taskSource().tasks())
             known.insert(QString::fromStdString(task.id));
     return known;
 }

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QButtonGroup>
@@ -92,8 +93,8 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     column->addWidget(m_body, 1);
     column->addWidget(buildFooter());
     connect(m_list, &QListView::clicked, this, &ActivityView::openRow);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
     connect(&m_state.preferences(), &Preferences::changed, this, [this] {
         if ((m_state.preferences().goalScope() == Preferences::GoalScope::all) != m_lastScopeAll)
@@ -159,7 +160,7 @@ const ActivityLog& ActivityView::feed()
 {
     const bool live = m_state.factory().isSignedIn();
     const ActivityLog& current = m_cache.read(
-        {static_cast<int>(m_state.factory().tasksRevision()), live}, [this](bool signedIn) { return wholeFeed(signedIn); },
+        {static_cast<int>(m_state.taskSource().tasksRevision()), live}, [this](bool signedIn) { return wholeFeed(signedIn); },
         [this, live](ActivityLog& stored) { return mendFeed(stored, live); });
     m_changed = {};
     return current;
@@ -168,9 +169,9 @@ const ActivityLog& ActivityView::feed()
 ActivityLog ActivityView::wholeFeed(bool live)
 {
     if (live)
-        return ActivityLog::live(m_state.factory().feed().tasks(), m_state.factory().tasks(), people(m_state.factory()));
+        return ActivityLog::live(m_state.factory().feed().tasks(), m_state.taskSource().tasks(), people(m_state.factory()));
     m_sampleNow = m_state.clock().wallNow();
-    return sampleFeed(m_state.factory().tasks());
+    return sampleFeed(m_state.taskSource().tasks());
 }
 
 ActivityLog ActivityView::sampleFeed(const std::vector<ZezuzozTask>& tasks) const
@@ -200,11 +201,11 @@ bool ActivityView::mendFeed(ActivityLog& stored, bool live)
             if (m_changed.ids.contains(task.id))
                 touched.push_back(task);
         }
-        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.factory().tasks(), people(m_state.factory())), order);
+        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.taskSource().tasks(), people(m_state.factory())), order);
         return true;
     }
     std::vector<ZezuzozTask> touched;
-    for (const ZezuzozTask& task : m_state.factory().tasks()) {
+    for (const ZezuzozTask& task : m_state.taskSource().tasks()) {
         order.push_back(task.id);
         if (m_changed.ids.contains(task.id))
             touched.push_back(task);
@@ -226,7 +227,7 @@ void ActivityView::refresh()
     const bool all = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     m_lastScopeAll = all;
     m_subtitle->setText(QString::fromStdString(ActivityFeed::subtitle(all)));
-    ActivityFeed::Scope scope{all, m_state.factory().me(), {}};
+    ActivityFeed::Scope scope{all, m_state.taskSource().me(), {}};
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         if (m_state.goals().isFollowing(goal))
             scope.followedGoals.insert(goal.id);
@@ -236,8 +237,8 @@ void ActivityView::refresh()
     const std::vector<const ActivityLog::Entry*> page(visible.entries.begin(),
                                                        visible.entries.begin() + std::ptrdiff_t(std::min<long long>(total, m_shown)));
     const LiveData& liveData = m_state.liveData();
-    m_rows->show(activityLines(page, ActivityLook{m_state.factory().me(), m_state.clock().wallNow(),
-                                                 [&liveData](const std::string& goalID) { return ZezuzozData::goal(liveData, goalID).color; }}));
+    m_rows->show(activityLines(page, ActivityLook{m_state.taskSource().me(), m_state.clock().wallNow(),
+                                         [&liveData](const std::string& goalID) { return ZezuzozData::goal(liveData, goalID).color; }}));
     m_body->setCurrentWidget(total == 0 ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_list));
     m_footer->setVisible(m_shown < total);
     m_showing->setText(QString::fromStdString(ActivityFeed::showingText(m_shown, total)));
@@ -268,9 +269,9 @@ void ActivityView::showMore()
 
 void ActivityView::seed(long long count)
 {
-    if (m_state.factory().isLive() || count <= 0)
+    if (m_state.taskSource().isLive() || count <= 0)
         return;
-    std::vector<ZezuzozTask> tasks = m_state.factory().tasks();
+    std::vector<ZezuzozTask> tasks = m_state.taskSource().tasks();
     if (tasks.empty())
         return;
     const std::vector<std::string> actors = sampleActors();

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <QAbstractButton>
@@ -108,11 +108,11 @@ ArtifactsSection::ArtifactsSection(AppState& state, std::string taskID, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new TaskSection(tr("Artifacts"), content, this));
-    if (const ZezuzozTask* task = m_state.factory().task(m_taskID))
+    if (const ZezuzozTask* task = m_state.taskSource().task(m_taskID))
         if (const auto remembered = m_state.appDefaults().string("artifact"))
             m_selected = titled(task->artifacts, *remembered);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     refresh();
 }
 
@@ -151,7 +151,7 @@ ArtifactViewer* ArtifactsSection::viewer() const
 
 void ArtifactsSection::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::vector<Wire::Artifact> artifacts = task ? task->artifacts : std::vector<Wire::Artifact>{};
     const std::optional<Wire::Artifact> onShow = shown(artifacts, m_selected);
     // Shown and hidden in its page; a section standing alone is shown by whoever holds it.

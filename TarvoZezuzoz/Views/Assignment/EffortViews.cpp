@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
 #include <TarvoZezuzoz/Components/BareButton.h>
@@ -91,8 +91,8 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.popovers().setEffortDraft(text.toStdString()); });
     connect(m_field, &QLineEdit::returnPressed, this, &EffortPicker::submit);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state.popovers(), &TaskPopovers::changed, this, &EffortPicker::refresh);
     refresh();
 }
@@ -105,7 +105,7 @@ bool EffortPicker::isNaming() const
 void EffortPicker::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     const bool naming = isNaming();
@@ -126,7 +126,7 @@ void EffortPicker::refresh()
 
 void EffortPicker::openMenu()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || m_menu)
         return;
     m_menu = new QMenu(this);
@@ -266,8 +266,8 @@ EffortSection::EffortSection(AppState& state, std::string taskID, std::string ef
     column->addLayout(rows);
     m_rows.emplace(*rows);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
     refresh();
 }
 
@@ -284,7 +284,7 @@ std::vector<std::string> EffortSection::rowIDs() const
 void EffortSection::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::vector<ZezuzozTask> tasks = task ? m_state.goals().tasks(m_effort, task->goalID) : std::vector<ZezuzozTask>{};
     m_progress->setText(QString::fromStdString(EffortRules::progress(tasks)));
     std::vector<std::string> keys;

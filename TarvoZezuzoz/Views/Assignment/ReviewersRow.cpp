@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -95,8 +95,8 @@ ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     m_row->addStretch(1);
     connect(m_gear, &QPushButton::clicked, this, &ReviewersRow::pick);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, later);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state.script(), &ScriptPlayer::posted, this, &ReviewersRow::demoPosted);
     refresh();
 }
@@ -109,7 +109,7 @@ std::vector<std::string> ReviewersRow::faceKeys() const
 void ReviewersRow::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::vector<ReviewerFace> faces = task ? ReviewerRules::faces(*task) : std::vector<ReviewerFace>{};
     std::vector<std::string> keys;
     std::map<std::string, const ReviewerFace*> faceOf;

@@ -205,7 +205,7 @@ void SharePopover::refresh()
     } else {
         rows = ShareRules::demoRows(m_state.liveData().presence().value_or(ZezuzozData::seedPresence()));
     }
-    const std::optional<std::string> myLogin = live && factory.member() ? std::optional(factory.member()->login) : std::nullopt;
+    const std::optional<std::string> myLogin = live && factory.signedInMember() ? std::optional(factory.signedInMember()->login) : std::nullopt;
     std::vector<std::string> keys;
     std::map<std::string, std::pair<const ShareRow*, bool>> rowOf;
     m_logins.clear();

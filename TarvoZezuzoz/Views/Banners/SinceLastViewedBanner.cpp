@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QHBoxLayout>
@@ -64,12 +64,12 @@ SinceLastViewedBanner::SinceLastViewedBanner(AppState& state, std::string taskID
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(12, 12, 12, 12);
     connect(&m_state.inbox(), &InboxState::seenChanged, this, &SinceLastViewedBanner::refresh);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (changes.reset || std::ranges::count(changes.updated, m_taskID) || std::ranges::count(changes.added, m_taskID)
             || std::ranges::count(changes.removed, m_taskID))
             refresh();
     });
-    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &SinceLastViewedBanner::refresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::membersChanged, this, &SinceLastViewedBanner::refresh);
     refresh();
 }
 
@@ -83,7 +83,7 @@ void SinceLastViewedBanner::refresh()
 {
     delete m_content;
     m_content = nullptr;
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::vector<ActivityItem> changes = task ? m_state.inbox().unseenChanges(*task) : std::vector<ActivityItem>{};
     setVisible(!changes.empty());
     if (changes.empty())
@@ -121,7 +121,7 @@ QWidget* SinceLastViewedBanner::header(std::size_t changes)
                                               header, QStringLiteral("banner.title"));
     title->setAsksForOneLine(true);
     row->addWidget(title);
-    if (const std::optional<std::string> lastViewed = m_state.inbox().lastViewedLabel(*m_state.factory().task(m_taskID)))
+    if (const std::optional<std::string> lastViewed = m_state.inbox().lastViewedLabel(*m_state.taskSource().task(m_taskID)))
         row->addWidget(
             ThemedLabel::line(QString::fromStdString(*lastViewed), Theme::textMuted, Theme::font(11.5), header, QStringLiteral("banner.lastViewed")));
     row->addStretch(1);

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -51,7 +52,7 @@ StrandedBannerBase::StrandedBannerBase(AppState& state, std::string subject, QWi
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &StrandedBannerBase::scheduleRefresh);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (concerns(changes))
             scheduleRefresh();
     });
@@ -140,7 +141,7 @@ bool StrandedTaskBanner::concerns(const ListChanges& changes) const
 QWidget* StrandedTaskBanner::makePanel()
 {
     const std::optional<MachineSession> stranded = m_state.demo().stranded(m_subject);
-    if (!stranded || !m_state.factory().task(m_subject))
+    if (!stranded || !m_state.taskSource().task(m_subject))
         return nullptr;
     NativePanel* panel = Look::panel(taskBannerRadius, this);
     QVBoxLayout* column = Look::column(*panel, 10);
@@ -175,7 +176,7 @@ bool LiveStrandedBanner::concerns(const ListChanges& changes) const
 QWidget* LiveStrandedBanner::makePanel()
 {
     const std::optional<LiveStranding> stranding = m_state.demo().liveStranded(m_subject);
-    const ZezuzozTask* task = m_state.factory().task(m_subject);
+    const ZezuzozTask* task = m_state.taskSource().task(m_subject);
     if (!stranding || !task)
         return nullptr;
     NativePanel* panel = Look::panel(taskBannerRadius, this);

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -23,7 +23,7 @@ StrandedRow::StrandedRow(AppState& state, Machine machine, Session session, bool
     : QWidget(parent), m_state(state), m_machine(std::move(machine)), m_session(std::move(session)), m_showsOpen(showsOpen)
 {
     setObjectName(QStringLiteral("strandedRow.") + QString::fromStdString(m_session.taskID));
-    const ZezuzozTask* task = m_state.factory().task(m_session.taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_session.taskID);
     setVisible(task != nullptr);
     if (task)
         build(*task);
@@ -89,7 +89,7 @@ QWidget* StrandedRow::buttons(const ZezuzozTask& task)
         auto* openButton = new StrandedButton(QStringLiteral("Open"), false, 10, holder);
         openButton->setObjectName(QStringLiteral("stranded.open"));
         connect(openButton, &QAbstractButton::clicked, this, [this, id = task.id] {
-            if (const ZezuzozTask* shown = m_state.factory().task(id))
+            if (const ZezuzozTask* shown = m_state.taskSource().task(id))
                 open(*shown);
         });
         line->addWidget(openButton);

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDragEnterEvent>
@@ -198,7 +198,7 @@ bool BoardColumnView::dropOnColumn(const std::string& id, bool perform)
 {
     if (!takesDrops())
         return false;
-    const ZezuzozTask* dropped = m_state.factory().task(id);
+    const ZezuzozTask* dropped = m_state.taskSource().task(id);
     const Board::DropResult result = Board::columnDrop(m_column, dropped, dropped && m_proxy->holds(id));
     if (perform && result.action)
         result.action->kind == Board::DropAction::Kind::queue ? m_state.operations().queue(result.action->id, std::nullopt)

@@ -9,7 +9,7 @@
 #include "TaskClicks.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -371,7 +371,7 @@ void ColumnCards::contextMenuEvent(QContextMenuEvent* event)
 // Cancelling, renaming, scheduling and assigning open on the card; every other action goes to the state.
 void ColumnCards::perform(TaskAction action, const std::string& id)
 {
-    const ZezuzozTask* task = m_state.factory().task(id);
+    const ZezuzozTask* task = m_state.taskSource().task(id);
     if (!task)
         return;
     const QRect anchor = cardRect(id);
@@ -400,7 +400,7 @@ void ColumnCards::followScheduling()
     const std::optional<std::string>& scheduling = m_state.popovers().schedulingTask();
     if (!scheduling || m_presentations->isOpen(TaskPresentation::scheduling) || m_page.row(*scheduling) < 0)
         return;
-    if (const ZezuzozTask* task = m_state.factory().task(*scheduling))
+    if (const ZezuzozTask* task = m_state.taskSource().task(*scheduling))
         m_presentations->open(TaskPresentation::scheduling, *task, cardRect(*scheduling));
 }
 
@@ -528,7 +528,7 @@ bool ColumnCards::drop(const std::string& id, QPoint position, bool perform)
     const QModelIndex index = indexAt(position);
     if (const std::optional<Board::CardDrop> kind = cardDropAt(index)) {
         const ZezuzozTask& card = *m_page.task(index);
-        const Board::DropResult result = Board::cardDrop(*kind, m_state.factory().task(id), card);
+        const Board::DropResult result = Board::cardDrop(*kind, m_state.taskSource().task(id), card);
         setColumnTargeted(false);
         setTargetedRow(result.accepted && !perform ? index.row() : -1);
         if (perform && result.action)

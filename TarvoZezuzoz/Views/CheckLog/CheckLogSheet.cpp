@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
@@ -54,7 +54,7 @@ CheckLogSheet::CheckLogSheet(AppState& state, CheckLogRequest request, std::func
     column->addWidget(new Hairline(false, this));
     column->addWidget(makeFooter());
     connect(&m_state.operations(), &TaskOperations::checkLogsChanged, this, &CheckLogSheet::refresh);
-    connect(&m_state, &AppState::tasksChanged, this, &CheckLogSheet::refresh);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &CheckLogSheet::refresh);
     refresh();
 }
 
@@ -111,7 +111,7 @@ QWidget* CheckLogSheet::makeFooter()
 
 const ZezuzozTask* CheckLogSheet::task() const
 {
-    return m_state.factory().task(m_request.taskID);
+    return m_state.taskSource().task(m_request.taskID);
 }
 
 const CICheck* CheckLogSheet::check() const

@@ -313,12 +313,12 @@ void ZezuzozReadingPanel::setReading(BriefReading reading)
 
 ZezuzozReadingPanel::Inputs ZezuzozReadingPanel::inputs() const
 {
-    Inputs now{m_reading, m_state.composer().draft(), m_state.policy(), signedIn(), {}, {}, m_state.composer().liveAgents(), {},
-               m_state.composer().assignee(m_state.composer().draft()).name, false};
+    Inputs now{m_reading, m_state.composer().draft(), m_state.policyInForce(), signedIn(), {}, {}, m_state.composer().liveAgents(), {},
+        m_state.composer().assignee(m_state.composer().draft()).name, false};
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         now.goals.push_back(goal.id + '\n' + goal.name);
     if (now.signedIn)
-        if (const Wire::Goal* goal = m_state.factory().goal(now.draft.goal))
+        if (const Wire::Goal* goal = m_state.factory().goalRecord(now.draft.goal))
             now.repos = goal->repos;
     for (const Agent& agent : ZezuzozData::agents())
         now.loads.push_back(m_state.composer().load(agent));
@@ -396,7 +396,7 @@ void ZezuzozReadingPanel::addGoalRow(QVBoxLayout& rows)
 
 void ZezuzozReadingPanel::addRepoRow(QVBoxLayout& rows)
 {
-    const Wire::Goal* goal = m_state.factory().goal(m_state.composer().draft().goal);
+    const Wire::Goal* goal = m_state.factory().goalRecord(m_state.composer().draft().goal);
     if (!goal || goal->repos.size() < 2)
         return;
     QComboBox* box = panelPicker(rows.parentWidget());
@@ -538,7 +538,7 @@ QWidget* ZezuzozReadingPanel::doneWhenCard()
 
 QWidget* ZezuzozReadingPanel::riskCard()
 {
-    const RiskPolicy policy = m_state.policy();
+    const RiskPolicy policy = m_state.policyInForce();
     const RiskLevel level = ReadingPanel::areaLevel(policy, m_reading.areas);
     const ThemeColor areaColor = ThemeColor::of(ReadingPanel::areaColour(level));
     auto* card = new PanelCard(9, m_content);
@@ -569,7 +569,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
 
 QWidget* ZezuzozReadingPanel::nextCard()
 {
-    const RiskPolicy policy = m_state.policy();
+    const RiskPolicy policy = m_state.policyInForce();
     const RiskLevel level = ReadingPanel::areaLevel(policy, m_reading.areas);
     const auto steps = ReadingPanel::steps(m_state.composer().assignee(m_state.composer().draft()).name, policy, level);
     auto* card = new PanelCard(10, m_content);

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -217,7 +218,7 @@ DayReportView::DayReportView(AppState& state, QWidget* parent)
         m_wasLive = live;
         m_refresh.schedule();
     });
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &DayReportView::demoPosted);
     m_wasLive = factoryLive();
     ask();
@@ -354,7 +355,7 @@ void DayReportView::copy(const std::string& text, const QString& label)
 void DayReportView::refresh()
 {
     std::string key;
-    for (const ZezuzozTask& task : m_state.factory().tasks())
+    for (const ZezuzozTask& task : m_state.taskSource().tasks())
         key += task.id + ":" + std::to_string(static_cast<int>(task.state)) + ",";
     if (key != m_feedKey) {
         const bool first = m_feedKey.empty();

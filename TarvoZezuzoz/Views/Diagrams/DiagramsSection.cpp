@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
@@ -48,7 +48,7 @@ DiagramsSection::DiagramsSection(AppState& state, std::string taskID, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new TaskSection(tr("Diagrams"), content, this));
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name == QLatin1String(demoOpen) && isVisible() && openFirst())
             DemoClaim::take(details);
@@ -60,7 +60,7 @@ DiagramsSection::~DiagramsSection() = default;
 
 void DiagramsSection::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     std::vector<std::string> keys;
     if (task)
         for (const Wire::Diagram& diagram : task->diagrams)
@@ -129,7 +129,7 @@ void DiagramsSection::open(const Wire::Diagram& diagram, const std::optional<std
 
 bool DiagramsSection::openFirst()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || task->diagrams.empty())
         return false;
     open(task->diagrams.front(), m_state.appDefaults().string("diagramquery"));

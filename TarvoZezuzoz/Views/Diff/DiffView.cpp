@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
@@ -107,9 +108,10 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     stack->addWidget(m_reviewBar);
     connectParts();
     // The client's caches feed the screen while signed in.
-    for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::statusChanged,
-                              &FactoryReader::commitDiffsChanged, &FactoryReader::threadsChanged})
+    for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::statusChanged})
         connect(&m_state.factory(), signal, this, &DiffView::scheduleRefresh);
+    for (const auto signal : {&ZezuzozReviewData::commitDiffsChanged, &ZezuzozReviewData::threadsChanged})
+        connect(&m_state.factory().review(), signal, this, &DiffView::scheduleRefresh);
     setTreeWidth(treeWidth());
     refresh();
 }
@@ -207,7 +209,7 @@ void DiffView::connectParts()
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         onDemo(name, object);
     });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);
 }
 
 DiffView::~DiffView() = default;
@@ -216,7 +218,7 @@ void DiffView::setVisible(bool visible) { QWidget::setVisible(visible && task())
 
 bool DiffView::signedIn() const { return m_state.factory().isSignedIn(); }
 
-const ZezuzozTask* DiffView::task() const { return m_state.factory().task(m_taskID); }
+const ZezuzozTask* DiffView::task() const { return m_state.taskSource().task(m_taskID); }
 
 std::optional<std::string> DiffView::diffKey() const
 {

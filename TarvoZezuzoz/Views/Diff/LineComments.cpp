@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -215,7 +215,7 @@ QWidget* DraftNoteCard::buildHeader(AppState& state)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(noteCardPadding, 0, noteCardPadding, 0);
     headerRow->setSpacing(6);
-    headerRow->addWidget(new AgentAvatar(state.factory().me(), 16, false, false, header));
+    headerRow->addWidget(new AgentAvatar(state.taskSource().me(), 16, false, false, header));
     headerRow->addWidget(ThemedLabel::line(QStringLiteral("You"), Theme::text, Theme::font(12, QFont::DemiBold), header));
     CapsuleStyle pending;
     pending.text = QStringLiteral("Pending");

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
 
 #include <TarvoZezuzoz/Components/ColorDot.h>
@@ -99,7 +99,7 @@ ReviewBar::ReviewBar(AppState& state, std::string taskID, QWidget* parent)
     m_pages->addWidget(m_controls);
     m_pages->addWidget(m_hint);
     connect(m_draft.get(), &ReviewDraft::changed, this, &ReviewBar::refresh);
-    connect(&state, &AppState::tasksChanged, this, &ReviewBar::refresh);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &ReviewBar::refresh);
     refresh();
 }
 
@@ -167,7 +167,7 @@ void ReviewBar::setPickedCommit(std::optional<DiffCommit> commit)
 
 void ReviewBar::refresh()
 {
-    const ZezuzozTask* task = m_state ? m_state->factory().task(m_taskID) : nullptr;
+    const ZezuzozTask* task = m_state ? m_state->taskSource().task(m_taskID) : nullptr;
     if (!task) {
         if (!isHidden()) {
             QWidget::setVisible(false);
@@ -200,7 +200,7 @@ void ReviewBar::refresh()
 // A bar asked to show while no task has its id waits hidden until the task comes.
 void ReviewBar::setVisible(bool visible)
 {
-    m_hiddenForNoTask = visible && !(m_state && m_state->factory().task(m_taskID));
+    m_hiddenForNoTask = visible && !(m_state && m_state->taskSource().task(m_taskID));
     QWidget::setVisible(visible && !m_hiddenForNoTask);
 }
 
@@ -211,7 +211,7 @@ void ReviewBar::summaryEdited(const QString& text)
 
 bool ReviewBar::submit()
 {
-    const ZezuzozTask* task = m_state ? m_state->factory().task(m_taskID) : nullptr;
+    const ZezuzozTask* task = m_state ? m_state->taskSource().task(m_taskID) : nullptr;
     if (!task || !TaskComposerRules::isSteerable(*task))
         return false;
     return m_state->operations().submitReview(m_taskID);

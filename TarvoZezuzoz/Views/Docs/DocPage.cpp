@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QEvent>
@@ -90,7 +91,7 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &ClientFollow::schedule);
     connect(&m_state.navigation(), &Navigation::changed, m_schedule, &ClientFollow::schedule);
     m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
-                                              &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::tasksChanged,
+                                              &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::feedTasksChanged,
                                               &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,
                                               &FactoryReader::decisionsChanged});
     refresh();
@@ -196,7 +197,7 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
     } else {
         return std::nullopt;
     }
-    inputs.me = DocPayloads::me(factory.member());
+    inputs.me = DocPayloads::me(factory.signedInMember());
     const FeedState& feed = factory.feed();
     inputs.members = DocPayloads::members(feed.members());
     inputs.goals = DocPayloads::goals(feed.goals());
@@ -215,7 +216,7 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
                 break;
             }
     } else {
-        inputs.tasksJSON = DocPayloads::demoTasks(factory.tasks());
+        inputs.tasksJSON = DocPayloads::demoTasks(m_state.taskSource().tasks());
         if (DemoDoc::doc().goal)
             inputs.docGoal = QString::fromStdString(*DemoDoc::doc().goal);
     }

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -72,7 +72,7 @@ void FindingsPickBar::makeTask()
 {
     const std::vector<FindingsRules::Row> rows = FindingsRules::pickedRows(m_picks.keys(), m_findings.recent);
     if (!rows.empty())
-        m_state.composer().startCompose(FindingsTask::goal(rows, m_state.factory().tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
+        m_state.composer().startCompose(FindingsTask::goal(rows, m_state.taskSource().tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
     m_picks.set({});
 }
 

@@ -20,6 +20,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CapsuleBar.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
@@ -343,7 +344,7 @@ void FindingsView::unpickHidden()
 void FindingsView::open(const std::string& taskID)
 {
     const bool live = m_state.factory().isSignedIn();
-    if (live || m_state.factory().task(taskID))
+    if (live || m_state.taskSource().task(taskID))
         m_state.openFocus(taskID);
 }
 
@@ -369,7 +370,7 @@ void FindingsView::compose()
     const std::vector<Row> rows = FindingsRules::pickedRows(m_picks.keys(), m_summary.findings->recent);
     if (rows.empty())
         return;
-    m_state.composer().startCompose(FindingsTask::goal(rows, m_state.factory().tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
+    m_state.composer().startCompose(FindingsTask::goal(rows, m_state.taskSource().tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
     m_picks.set({});
 }
 
@@ -675,7 +676,7 @@ void FindingsView::rowMenu(const QPoint& at)
         std::set<std::string> next = m_picks.keys();
         next.erase(m_keys[recentIndex]);
         m_picks.set(std::move(next));
-        m_state.composer().startCompose(FindingsTask::goal({row}, m_state.factory().tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
+        m_state.composer().startCompose(FindingsTask::goal({row}, m_state.taskSource().tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
     });
     menu.addAction(tr("Open ") + ReviewParts::qt(row.task), this, [this, task = row.task] { open(task); });
     menu.exec(m_list->viewport()->mapToGlobal(at));

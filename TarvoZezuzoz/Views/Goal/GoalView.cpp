@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -41,16 +42,16 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     facts.following = state.goals().isFollowing(goal);
     facts.due = GoalHeader::dueText(goal, ZezuzozData::dueLabel(goal, state.liveData(), wallTime(state)));
     facts.team = GoalHeader::teamText(goal);
-    facts.lead = GoalHeader::leadText(goal.lead, state.factory().me());
+    facts.lead = GoalHeader::leadText(goal.lead, state.taskSource().me());
     facts.contributors = GoalHeader::contributors(ZezuzozData::people(state.liveData()), tally);
     facts.agents = tally.agents.size();
-    if (const Wire::Goal* record = state.factory().factoryGoal(goal.id)) {
+    if (const Wire::Goal* record = state.taskSource().factoryGoal(goal.id)) {
         facts.record = record->id;
         const auto& runs = state.factory().scoutRuns();
         if (const auto run = runs.find(record->id); run != runs.end())
             facts.scoutRun = run->second;
     }
-    facts.runsGoal = state.factory().isLive() ? facts.record : std::optional(goal.id);
+    facts.runsGoal = state.taskSource().isLive() ? facts.record : std::optional(goal.id);
     if (facts.runsGoal)
         facts.recurring = int(state.demo().recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
@@ -70,8 +71,7 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->setSpacing(0);
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
-    for (auto signal : {&AppState::tasksChanged})
-        connect(&state, signal, this, &GoalView::scheduleRecount);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &GoalView::scheduleRecount);
     connect(&state.preferences(), &Preferences::changed, this, &GoalView::scheduleRecount);
     connect(&state.goals(), &GoalList::changed, this, &GoalView::scheduleRecount);
     connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::scheduleRecount);
@@ -80,9 +80,9 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
                         &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::runsChanged,
                         &FactoryReader::recurringChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged})
         connect(&state.factory(), signal, this, &GoalView::scheduleRecount);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalView::followTasks);
-    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, &GoalView::scheduleRecount);
-    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, &GoalView::scheduleRecount);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, &GoalView::followTasks);
+    connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, &GoalView::scheduleRecount);
+    connect(&state.taskSource().changes(), &ChangeStream::membersChanged, this, &GoalView::scheduleRecount);
     refresh();
 }
 
@@ -147,7 +147,7 @@ void GoalView::countTasks(const Goal& goal)
     if (m_recountWhole)
         m_tally.recount(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID));
     else
-        m_tally.follow(m_changedTasks, [this](std::string_view id) { return m_state.task(id); });
+        m_tally.follow(m_changedTasks, [this](std::string_view id) { return m_state.taskSource().task(id); });
     m_recountWhole = false;
     m_changedTasks.clear();
 }

@@ -137,13 +137,13 @@ void GoalEditorView::stopSavingOnClient()
 const Wire::Goal* GoalEditorView::editing() const
 {
     using namespace GoalEditor;
-    return m_goalID ? m_state.factory().goal(*m_goalID) : nullptr;
+    return m_goalID ? m_state.factory().goalRecord(*m_goalID) : nullptr;
 }
 
 std::optional<Wire::Member> GoalEditorView::me() const
 {
     using namespace GoalEditor;
-    return m_state.factory().member();
+    return m_state.factory().signedInMember();
 }
 
 std::vector<Wire::Member> GoalEditorView::members() const

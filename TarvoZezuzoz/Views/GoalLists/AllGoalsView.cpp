@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -225,7 +226,7 @@ void AllGoalsRow::present(const Goal& goal)
     m_summary->setText(QString::fromStdString(goal.summary));
     m_summary->setVisible(!goal.summary.empty());
     setFixedHeight(goal.summary.empty() ? 48 : 58);
-    const std::optional<std::string> lead = AllGoalsRules::leadText(goal.lead, m_state.factory().me());
+    const std::optional<std::string> lead = AllGoalsRules::leadText(goal.lead, m_state.taskSource().me());
     m_leadBox->setVisible(lead.has_value());
     m_lead->setText(lead ? QString::fromStdString(*lead) : QString());
     if (lead && m_shownLead != goal.lead) {
@@ -309,12 +310,11 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_emptyHolder = new QVBoxLayout(m_emptyBox);
     m_emptyHolder->setContentsMargins(0, 40, 0, 0);
     column->addWidget(m_emptyBox, 1);
-    for (auto signal : {&AppState::tasksChanged})
-        connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });
     for (const auto signal : {&FactoryReader::statusChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::pagingChanged, &FactoryReader::factoryChanged})
         connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });

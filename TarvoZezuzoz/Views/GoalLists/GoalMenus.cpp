@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
             state.goals().moveGoal(*goal, *item.move);
         return;
     case Kind::edit:
-        if (const Wire::Goal* record = state.factory().factoryGoal(id))
+        if (const Wire::Goal* record = state.taskSource().factoryGoal(id))
             state.sheets().setGoalSheet(MachineSheet::edit(record->id));
         return;
     case Kind::newTask: state.composer().startCompose(id, {}, {}, std::nullopt); return;
@@ -70,7 +71,7 @@ QMenu* build(AppState& state, const Goal& goal, QWidget* parent)
     facts.following = following;
     facts.archived = goal.archived;
     facts.inSidebar = std::ranges::find(sidebar, goal.id, &Goal::id) != sidebar.end();
-    facts.manageable = state.factory().isSignedIn() && state.factory().factoryGoal(goal.id);
+    facts.manageable = state.factory().isSignedIn() && state.taskSource().factoryGoal(goal.id);
     facts.canMove = [&state, &goal](const GoalOrder::Move& move) { return state.goals().canMoveGoal(goal, move); };
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("goal.contextMenu"));

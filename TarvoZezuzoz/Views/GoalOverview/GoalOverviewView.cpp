@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
@@ -104,7 +105,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     m_scroll->setWidget(m_content);
     // Tasks change through the change stream only, task by task; the auto-merge set changes what
     // waits on the person, so the goal is grouped afresh.
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
     connect(&state.operations(), &TaskOperations::autoMergeChanged, this, [this] {
         m_regroup = true;
         m_refresh.schedule();
@@ -234,7 +235,7 @@ void GoalOverviewView::build()
 void GoalOverviewView::wireDrops()
 {
     const auto queueDrop = [this](const std::string& id, bool perform) {
-        if (!OverviewRules::takesOnQueue(m_state.factory().tasks(), m_goalID, id))
+        if (!OverviewRules::takesOnQueue(m_state.taskSource().tasks(), m_goalID, id))
             return false;
         return !perform || dropOnQueue(id);
     };
@@ -248,7 +249,7 @@ void GoalOverviewView::wireDrops()
         return !perform || dropOnDrafts(id);
     };
     const auto rowDrop = [this](const ZezuzozTask& row, OverviewRules::Drop drop, const std::string& id, bool perform) {
-        if (!OverviewRules::takesOnRow(m_state.factory().tasks(), row, drop, id))
+        if (!OverviewRules::takesOnRow(m_state.taskSource().tasks(), row, drop, id))
             return false;
         if (perform && id != row.id) {
             if (drop == OverviewRules::Drop::queueAhead)
@@ -264,7 +265,7 @@ void GoalOverviewView::wireDrops()
 
 bool GoalOverviewView::dropOnQueue(const std::string& id)
 {
-    if (!OverviewRules::takesOnQueue(m_state.factory().tasks(), m_goalID, id))
+    if (!OverviewRules::takesOnQueue(m_state.taskSource().tasks(), m_goalID, id))
         return false;
     m_state.operations().queue(id, std::nullopt);
     return true;
@@ -298,7 +299,7 @@ void GoalOverviewView::follow(const ListChanges& changes)
 OverviewGrouping::Rules GoalOverviewView::rules() const
 {
     const auto pendingMerge = [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); };
-    return {ZezuzozData::liveToday, pendingMerge, m_state.factory().me()};
+    return {ZezuzozData::liveToday, pendingMerge, m_state.taskSource().me()};
 }
 
 void GoalOverviewView::refresh()
@@ -341,7 +342,7 @@ void GoalOverviewView::placeChanged()
 {
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     const auto lookup = [this, &goalID](std::string_view id) -> const ZezuzozTask* {
-        const ZezuzozTask* task = m_state.factory().task(id);
+        const ZezuzozTask* task = m_state.taskSource().task(id);
         return task && shows(*task, goalID) ? task : nullptr;
     };
     const std::vector<OverviewGrouping::RowChange> changes = m_grouping.place(m_changed, lookup, rules());
@@ -419,7 +420,7 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
 
 void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 {
-    const Wire::Goal* record = m_state.factory().factoryGoal(m_goalID);
+    const Wire::Goal* record = m_state.taskSource().factoryGoal(m_goalID);
     const std::vector<Wire::Memory>& memories = m_state.factory().memories();
     const bool open = !folds.folds(OverviewSection::memory);
     m_memoryHeader->present(QStringLiteral("Memory"), int(OverviewRules::goalMemoryCount(record, memories)), open);
@@ -477,7 +478,7 @@ void GoalOverviewView::onDemo(const QString& name, const QVariant& object)
     const std::string goalID = m_goalID;
     QTimer::singleShot(demoDropDelayMs, &state, [litLane, &state, queue, argument, drafts, goalID] {
         if (queue) {
-            if (OverviewRules::takesOnQueue(state.factory().tasks(), goalID, argument))
+            if (OverviewRules::takesOnQueue(state.taskSource().tasks(), goalID, argument))
                 state.operations().queue(argument, std::nullopt);
         } else if (OverviewRules::takesOnDrafts(drafts, argument)) {
             state.operations().rankDraft(argument, std::nullopt);

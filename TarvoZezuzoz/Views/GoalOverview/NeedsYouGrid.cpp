@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -129,7 +129,7 @@ void NeedsYouGrid::presentOne(const OverviewGrouping& grouping, const std::strin
 
 void NeedsYouGrid::presentCard(NeedsYouCard& card, const OverviewGrouping& grouping, const std::string& id)
 {
-    const ZezuzozTask* task = m_state.factory().task(id);
+    const ZezuzozTask* task = m_state.taskSource().task(id);
     const OverviewGrouping::Wait* wait = grouping.wait(id);
     if (task && wait)
         card.present(waitingOf(*task, *wait));
@@ -161,7 +161,7 @@ void NeedsYouGrid::layOut()
     const std::size_t last = std::min(m_order.size(), std::size_t(std::max(0, near.bottom() / pitch + 1) * count));
     for (std::size_t i = first; i < last; ++i) {
         QPointer<NeedsYouCard>& card = m_cards[m_order[i]];
-        const ZezuzozTask* task = m_state.factory().task(m_order[i]);
+        const ZezuzozTask* task = m_state.taskSource().task(m_order[i]);
         const OverviewGrouping::Wait* wait = m_grouping->wait(m_order[i]);
         if (card || !task || !wait)
             continue;

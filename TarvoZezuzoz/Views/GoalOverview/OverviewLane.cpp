@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Board/TaskClicks.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskRowMenu.h>
@@ -155,7 +155,7 @@ void OverviewLaneList::contextMenuEvent(QContextMenuEvent* event)
     const std::string id = task->id;
     const auto presenter = [this, id](TaskPresentation presentation) -> std::function<void()> {
         return [this, id, presentation] {
-            if (const ZezuzozTask* now = m_state.factory().task(id))
+            if (const ZezuzozTask* now = m_state.taskSource().task(id))
                 m_presentations->open(presentation, *now, rowRect(id));
         };
     };
@@ -280,7 +280,7 @@ void OverviewLaneList::startDrag(Qt::DropActions)
 // OverviewLane ---------------------------------------------------------------------------------------
 
 OverviewLane::OverviewLane(AppState& state, Spec spec, QWidget* parent)
-    : QWidget(parent), m_state(state), m_spec(std::move(spec)), m_model(new OverviewRowsModel([this](std::string_view id) { return m_state.factory().task(id); }, this)),
+    : QWidget(parent), m_state(state), m_spec(std::move(spec)), m_model(new OverviewRowsModel([this](std::string_view id) { return m_state.taskSource().task(id); }, this)),
       m_delegate(new OverviewRowDelegate(state, {m_spec.numbered, m_spec.drop.has_value(), m_spec.showsProgress}, this)),
       m_box(new QWidget(this)), m_list(new OverviewLaneList(state, *m_model, *m_delegate, m_box))
 {

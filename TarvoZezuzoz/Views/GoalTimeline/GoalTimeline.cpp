@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -175,7 +176,7 @@ protected:
         const qreal ratio = TaskPaint::pixelRatio(painter);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask* shown = m_timeline.state().factory().task(rows[std::size_t(i)]);
+            const ZezuzozTask* shown = m_timeline.state().taskSource().task(rows[std::size_t(i)]);
             if (!shown)
                 continue;
             const ZezuzozTask& task = *shown;
@@ -358,7 +359,7 @@ private:
         const int last = std::min(int(rows.size()) - 1, (exposed.bottom() - top) / rowHeightPx);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask* task = m_timeline.state().factory().task(rows[std::size_t(i)]);
+            const ZezuzozTask* task = m_timeline.state().taskSource().task(rows[std::size_t(i)]);
             if (!task)
                 continue;
             const double rowTop = top + i * TimelineRules::rowHeight;
@@ -477,12 +478,12 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.preferences().setTimelineShowsMerged(!m_state.preferences().timelineShowsMerged()); });
     connect(m_loadOlder, &QAbstractButton::clicked, this,
             [this] { m_state.goals().loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
-    connect(&state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     // The selection and the inspector change only how rows look, never which rows there are.
     connect(&state.navigation(), &Navigation::changed, this, &GoalTimeline::repaintColumns);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     for (const auto signal : {&FactoryReader::goalsChanged, &FactoryReader::statusChanged, &FactoryReader::pagingChanged})
         connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
@@ -509,7 +510,7 @@ void GoalTimeline::refresh()
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
     std::vector<const ZezuzozTask*> tasks;
-    for (const ZezuzozTask& task : m_state.factory().tasks())
+    for (const ZezuzozTask& task : m_state.taskSource().tasks())
         if (task.goalID == goal.id && m_scope.passesFilter(task))
             tasks.push_back(&task);
     const bool showMerged = m_state.preferences().timelineShowsMerged();
@@ -561,7 +562,7 @@ const ZezuzozTask* GoalTimeline::rowAt(int y) const
     if (y < top)
         return nullptr;
     const std::size_t index = std::size_t((y - top) / rowHeightPx);
-    return index < m_rowIDs.size() ? m_state.factory().task(m_rowIDs[index]) : nullptr;
+    return index < m_rowIDs.size() ? m_state.taskSource().task(m_rowIDs[index]) : nullptr;
 }
 
 bool GoalTimeline::isSelected(const std::string& taskID) const

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskCardHover.h>
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -17,7 +17,7 @@ TaskCardHover::TaskCardHover(QWidget& anchor, AppState& state)
       m_timer(new DueTimer(state.clock(), [this] { settle(); }, this))
 {
     connect(&m_state.script(), &ScriptPlayer::posted, this, &TaskCardHover::demoPosted);
-    connect(&m_state, &AppState::tasksChanged, this, &TaskCardHover::apply);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &TaskCardHover::apply);
 }
 
 void TaskCardHover::pointAt(std::optional<HoverTarget> target)
@@ -35,7 +35,7 @@ void TaskCardHover::stop()
 
 const ZezuzozTask* TaskCardHover::task(const std::string& id) const
 {
-    return taskWithID(m_state.factory().tasks(), id);
+    return taskWithID(m_state.taskSource().tasks(), id);
 }
 
 void TaskCardHover::demoPosted(const QString& name, const QVariant& object, const QVariantMap& details)

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
@@ -150,7 +150,7 @@ std::optional<HoverTarget> TaskRefHover::demoTarget(const std::string& id) const
 QSet<QString> TaskRefHover::known() const
 {
     QSet<QString> ids;
-    for (const ZezuzozTask& task : m_state.factory().tasks())
+    for (const ZezuzozTask& task : m_state.taskSource().tasks())
         ids.insert(QString::fromStdString(task.id));
     return ids;
 }

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QAbstractItemView>
@@ -187,7 +187,7 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     const QRect card = column(line);
     paintCardSlice(painter, card, shown, scheme);
     const QRectF badge = paintBadge(painter, card, item.kind, scheme);
-    const ZezuzozTask* task = m_state.factory().task(item.taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(item.taskID);
     const QRect action = actionButton(line, shown);
     const int right = paintPeople(painter, card, action.left() - lineInset, item, task, scheme);
     paintTexts(painter, card, int(badge.right()) + lineInset, right, item, task, scheme, cuts);
@@ -257,7 +257,7 @@ int InboxLineDelegate::paintPeople(QPainter& painter, const QRect& card, int rig
         paintInboxPresence(painter, looking, QRectF(right - width, card.center().y() - 8.5, width, 18), scheme);
         right -= width + lineInset;
     }
-    const Agent me = m_state.factory().me();
+    const Agent me = m_state.taskSource().me();
     if (m_mineOnly) {
         if (task && task->agent) {
             paintAvatar(painter, *task->agent, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);

@@ -19,7 +19,7 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -204,12 +204,12 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    connect(&m_state, &AppState::tasksChanged, this, &InboxView::scheduleRefresh);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.inbox(), &InboxState::dismissedChanged, this, &InboxView::scheduleRefresh);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::changed, m_rows, &InboxRows::repaintAll);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
@@ -249,7 +249,7 @@ void InboxView::refresh()
 // someone changed.
 void InboxView::showScopeFaces()
 {
-    ScopeFaces faces{m_state.factory().me(), ZezuzozData::people(m_state.liveData())};
+    ScopeFaces faces{m_state.taskSource().me(), ZezuzozData::people(m_state.liveData())};
     if (faces == m_faces)
         return;
     m_forYou->setLeading(new AgentAvatar(faces.me, 16));
@@ -264,7 +264,7 @@ std::shared_ptr<const InboxScreen::Shown> InboxView::derived(const InboxScreen::
     for (const auto& [of, shown] : m_derived)
         if (of == scope)
             return shown;
-    const Agent me = m_state.factory().me();
+    const Agent me = m_state.taskSource().me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
     auto shown = std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(m_inbox, scope, isMine));
     if (m_derived.size() == kept)

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -56,12 +56,12 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
     : QWidget(parent), m_state(state), m_stateAlive(&state), m_taskID(std::move(taskID))
 {
     setObjectName(QStringLiteral("TaskInspector"));
-    if (const ZezuzozTask* task = m_state.factory().task(m_taskID))
+    if (const ZezuzozTask* task = m_state.taskSource().task(m_taskID))
         m_mode = InspectorRules::startsSteering(*task) ? ComposerMode::steer : ComposerMode::comment;
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(0);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (changes.reset || std::ranges::count(changes.updated, m_taskID) || std::ranges::count(changes.added, m_taskID)
             || std::ranges::count(changes.removed, m_taskID))
             scheduleRefresh();
@@ -96,7 +96,7 @@ void TaskInspector::setMode(ComposerMode mode)
 // The composer lives as long as the inspector, so its draft and focus survive the task's updates.
 void TaskInspector::placeComposer()
 {
-    if (!m_state.factory().task(m_taskID))
+    if (!m_state.taskSource().task(m_taskID))
         return;
     auto* holder = new QWidget(this);
     holder->setObjectName(QStringLiteral("inspector.composer"));
@@ -136,7 +136,7 @@ void TaskInspector::showEvent(QShowEvent* event)
 // Leaving for this task's own full page is not leaving the task.
 void TaskInspector::markSeenOnLeaving()
 {
-    if (m_seenMarked || !m_stateAlive || !m_stateAlive->task(m_taskID))
+    if (m_seenMarked || !m_stateAlive || !m_stateAlive->taskSource().task(m_taskID))
         return;
     m_seenMarked = true;
     if (m_stateAlive->navigation().focusedTask() != std::optional(m_taskID))
@@ -159,7 +159,7 @@ void TaskInspector::scheduleRefresh()
 void TaskInspector::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     setVisible(task != nullptr);
     if (!task) {
         // A task that went leaves nothing to act on.
@@ -383,7 +383,7 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
 // The open change requests, oldest first, each with who asked and where it stands.
 QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
 {
-    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.inbox().changeRequests(task)), m_state.factory().me());
+    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.inbox().changeRequests(task)), m_state.taskSource().me());
     list->setObjectName(QStringLiteral("inspector.changeRequests"));
     return new TaskSection(tr("Changes requested"), list, parent);
 }

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Models/Inspector/TaskTimeLayout.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QHBoxLayout>
@@ -50,7 +50,7 @@ QString TaskTimeCard::detail(const TaskTimes::Stage& stage)
 void TaskTimeCard::refresh()
 {
     TaskCardsSupport::clearLayout(m_stack);
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     ++m_tickGeneration;
     if (!task) {
@@ -72,7 +72,7 @@ void TaskTimeCard::refresh()
 
 void TaskTimeCard::armTick()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     const std::uint64_t generation = m_tickGeneration;

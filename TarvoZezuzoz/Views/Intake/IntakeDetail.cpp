@@ -19,7 +19,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -387,7 +387,7 @@ void IntakeDetail::showReading()
     const std::optional<std::string> relatedTitle = [&]() -> std::optional<std::string> {
         if (!m_request.relatedTask)
             return std::nullopt;
-        const ZezuzozTask* task = m_state.factory().task(*m_request.relatedTask);
+        const ZezuzozTask* task = m_state.taskSource().task(*m_request.relatedTask);
         return task ? task->title : std::string();
     }();
     const auto goalKey = std::make_tuple(m_request.suggestedGoal, m_request.relatedTask, relatedTitle);

@@ -20,6 +20,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMouseEvent>
@@ -158,8 +159,7 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     page->addWidget(side, 1);
 
     connect(&state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    for (const auto signal : {&AppState::tasksChanged})
-        connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
@@ -390,7 +390,7 @@ void IntakeView::toggleHowTo()
         return;
     }
     std::vector<Integration> entries;
-    if (m_state.factory().isLive()) {
+    if (m_state.taskSource().isLive()) {
         entries = {{"Slack", "/tarvo <what you need>, once the Slack app is set up", "number", ThemeColor::hex(0xE01E5A, 0xE01E5A)},
                    {"API", "POST /api/intake with the org's intake key", "curlybraces", Theme::textMuted}};
     } else {

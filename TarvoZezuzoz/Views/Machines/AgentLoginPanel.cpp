@@ -70,8 +70,8 @@ AgentLoginPanel::AgentLoginPanel(AppState& state, std::string machineID, std::st
     m_column->setContentsMargins(12, 12, 12, 12);
     m_column->setSpacing(10);
     m_parts = std::make_unique<KeyedWidgets>(*m_column);
-    connect(&m_state.factory(), &FactoryReader::agentLoginsChanged, this,
-            [this] { QTimer::singleShot(0, this, &AgentLoginPanel::refresh); });
+    connect(&m_state.factory().machines(), &ZezuzozMachines::agentLoginsChanged, this,
+        [this] { QTimer::singleShot(0, this, &AgentLoginPanel::refresh); });
     refresh();
 }
 

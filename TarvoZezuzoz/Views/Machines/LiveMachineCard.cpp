@@ -57,9 +57,9 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
     new ClientFollow(
         state.factory(),
         {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-            &FactoryReader::versionsChanged, &FactoryReader::zezuzozTasksChanged, &FactoryReader::factoryChanged},
+            &FactoryReader::versionsChanged, &FactoryReader::factoryTasksChanged, &FactoryReader::factoryChanged},
         [this] { refresh(); }, this);
-    connect(&state.factory(), &FactoryReader::machineChangesChanged, this, &LiveMachineCard::refresh);
+    connect(&state.factory().machines(), &ZezuzozMachines::changesChanged, this, &LiveMachineCard::refresh);
     refresh();
 }
 
@@ -121,7 +121,7 @@ void LiveMachineCard::refresh()
     const FactoryReader& factory = m_state.factory();
     refreshChangeProblem(factory, *machine);
     const MachineCardRules::UpdateStage stage = MachineCardLive::stage(factory, *machine);
-    m_update->setCanUpdate(managesMachine(factory.member(), *machine));
+    m_update->setCanUpdate(managesMachine(factory.signedInMember(), *machine));
     m_updateBox->setVisible(stage != MachineCardRules::UpdateStage::current);
     const bool faded = MachineCardRules::isFaded(*machine, stage);
     m_opacity->setOpacity(faded ? offlineOpacity : 1.0);

@@ -131,7 +131,7 @@ void LiveMachineCardHeader::refresh()
     if (!machine)
         return;
     const FactoryReader& client = m_state.factory();
-    const auto& me = client.member();
+    const auto& me = client.signedInMember();
     m_icon->setSymbol(MachineCardRules::hasBattery(*machine) ? "laptopcomputer"_symbol : "desktopcomputer"_symbol);
     m_name->setText(QString::fromStdString(machine->name));
     const auto chip = MachineCardRules::statusChip(*machine, MachineCardLive::stage(client, *machine), m_state.clock().wallNow());

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -87,8 +88,8 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     outer->addWidget(m_scroll);
 
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new LiveMachineCard(m_state, id, grid); }, this);
-    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::tasksChanged, &FactoryReader::endsChanged,
-                        &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
+    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::feedTasksChanged, &FactoryReader::endsChanged,
+             &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
         connect(&m_state.factory(), signal, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesView::scheduleRefresh);
@@ -390,7 +391,7 @@ void LiveMachinesView::demoPosted(const QString& name, const QVariant& object)
 void LiveMachinesView::openTask(const std::string& id)
 {
     m_state.sheets().setPendingTab(std::string("session"));
-    if (const ZezuzozTask* task = m_state.factory().task(id))
+    if (const ZezuzozTask* task = m_state.taskSource().task(id))
         m_state.setDestination(Destination(Destination::Kind::goal, task->goalID));
     m_state.openFocus(id);
 }

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
@@ -68,7 +69,7 @@ LiveSessionRow::LiveSessionRow(AppState& state, std::string machineID, std::stri
     setObjectName(QStringLiteral("liveSessionRow.") + QString::fromStdString(m_sessionID));
     setAttribute(Qt::WA_Hover);
     buildLayout();
-    connect(&factory(), &FactoryReader::zezuzozTasksChanged, this, &LiveSessionRow::scheduleRefresh);
+    connect(&factory(), &FactoryReader::factoryTasksChanged, this, &LiveSessionRow::scheduleRefresh);
     m_ages = new ShownAges(
         state, [this] { scheduleRefresh(); }, this);
     refresh();
@@ -175,7 +176,7 @@ const ZezuzozTask* LiveSessionRow::task(const Wire::LiveSession& live) const
 {
     if (!live.session.taskId)
         return nullptr;
-    const auto& tasks = state().factory().tasks();
+    const auto& tasks = state().taskSource().tasks();
     const auto found = std::find_if(tasks.begin(), tasks.end(),
                                     [&](const ZezuzozTask& task) { return task.id == *live.session.taskId; });
     return found == tasks.end() ? nullptr : &*found;
@@ -192,7 +193,7 @@ void LiveSessionRow::refresh()
         hide();
         return;
     }
-    const auto access = MachineSectionRules::sessionAccess(factory().member(), *shown, *session);
+    const auto access = MachineSectionRules::sessionAccess(factory().signedInMember(), *shown, *session);
     const ZezuzozTask* found = task(*session);
     const auto lines = headline(found, *session);
     const auto state = LiveSessionRowRules::state(*session);
@@ -205,7 +206,7 @@ void LiveSessionRow::refresh()
     ages.keep(session->session.startedAt);
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(ages.now().time_since_epoch());
     m_age->setText(sessionRowText(LiveSessionRowRules::relative(session->session.startedAt, std::uint64_t(std::max<std::int64_t>(nowMs.count(), 0)))));
-    showShare(access.sharedWithMe, LiveSessionRules::canShare(factory().member(), shown), *session);
+    showShare(access.sharedWithMe, LiveSessionRules::canShare(factory().signedInMember(), shown), *session);
     m_end->setSymbol(m_openable ? "chevron.right"_symbol : "lock"_symbol);
     setCursor(m_openable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const auto tooltip = MachineSectionRules::sessionTooltip(access, *shown, *session, found != nullptr, QDir::homePath().toStdString());
@@ -274,7 +275,7 @@ void LiveSessionRow::openSharing()
 {
     const Wire::Machine* shown = machine();
     const Wire::LiveSession* session = shown ? live(*shown) : nullptr;
-    if (!session || !LiveSessionRules::canShare(factory().member(), shown))
+    if (!session || !LiveSessionRules::canShare(factory().signedInMember(), shown))
         return;
     if (m_sharePopover) {
         m_sharePopover->close();

@@ -55,7 +55,7 @@ std::vector<MachineCardRules::MenuItem> MachineCardMenu::items() const
     inputs.latest = client.feed().runnerLatest();
     inputs.hasReleases = !client.runnerReleases().empty();
     inputs.stage = MachineCardLive::stage(client, *machine);
-    inputs.teammatesWorkHere = MachineCardRules::teammatesWorkHere(client.zezuzozTasks(), *machine);
+    inputs.teammatesWorkHere = MachineCardRules::teammatesWorkHere(client.factoryTasks(), *machine);
     return MachineCardRules::menuItems(*machine, inputs);
 }
 

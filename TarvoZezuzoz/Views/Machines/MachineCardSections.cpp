@@ -179,7 +179,7 @@ MachineAgents::MachineAgents(AppState& state, std::string machineID, QWidget* pa
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(6);
     m_column->addWidget(m_pills);
-    connect(&factory(), &FactoryReader::agentLoginsChanged, this, &MachineAgents::scheduleRefresh);
+    connect(&factory().machines(), &ZezuzozMachines::agentLoginsChanged, this, &MachineAgents::scheduleRefresh);
     refresh();
 }
 
@@ -207,7 +207,7 @@ void MachineAgents::rebuildPills(const Wire::Machine& machine)
 QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::AgentInstall& agent)
 {
     const bool held = factory().machines().agentLogin(machine.id, agent.name).has_value();
-    const bool canSignIn = MachineSectionRules::canSignIn(factory().member(), machine, agent, held);
+    const bool canSignIn = MachineSectionRules::canSignIn(factory().signedInMember(), machine, agent, held);
     const QString title = QString::fromStdString(agentTitle(agent.name));
     auto* pill = new MachineFill(MachineFill::Look{.fill = Theme::fill, .radius = std::nullopt}, m_pills);
     pill->setObjectName(QStringLiteral("machineAgent.") + QString::fromStdString(agent.name));
@@ -239,7 +239,7 @@ QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::Agent
 void MachineAgents::placePanels(const Wire::Machine& machine)
 {
     std::map<std::string, QPointer<AgentLoginPanel>> kept;
-    if (ownsMachine(factory().member(), machine)) {
+    if (ownsMachine(factory().signedInMember(), machine)) {
         for (const auto& agent : machine.health->agents) {
             if (!factory().machines().agentLogin(machine.id, agent.name) || kept.contains(agent.name))
                 continue;
@@ -372,7 +372,7 @@ void MachineNewSessionMenu::choose(const std::string& agent)
 void MachineNewSessionMenu::refresh()
 {
     const Wire::Machine* shown = machine();
-    if (!shown || !shown->online || !ownsMachine(factory().member(), *shown)) {
+    if (!shown || !shown->online || !ownsMachine(factory().signedInMember(), *shown)) {
         hide();
         return;
     }

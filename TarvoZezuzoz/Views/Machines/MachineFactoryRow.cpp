@@ -99,7 +99,7 @@ MachineFactoryRow::MachineFactoryRow(AppState& state, std::string machineID, QWi
     row->addWidget(m_pause);
 
     new ClientFollow(
-        state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::zezuzozTasksChanged}, [this] { refresh(); }, this);
+        state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::factoryTasksChanged}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -120,7 +120,7 @@ void MachineFactoryRow::refresh()
     m_pause->setVisible(paused);
     if (!paused)
         return;
-    const std::uint64_t finishing = MachineCardRules::finishingTasks(m_state.factory().zezuzozTasks(), machine->id);
+    const std::uint64_t finishing = MachineCardRules::finishingTasks(m_state.factory().factoryTasks(), machine->id);
     const auto until = settings->pausedUntil ? std::optional(MachineCardRules::shortTime(*settings->pausedUntil)) : std::nullopt;
     m_pauseText->setText(QString::fromStdString(MachineCardRules::pauseLabel(*settings, finishing, until)));
 }

@@ -427,8 +427,8 @@ MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineI
         m_draft = seed(*current);
     build();
     connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
-    connect(&m_state.factory(), &FactoryReader::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
-    connect(&m_state.factory(), &FactoryReader::machineChangesChanged, this, &MachineSettingsSheet::followAnswer);
+    connect(&m_state.factory(), &FactoryReader::factoryTasksChanged, this, &MachineSettingsSheet::refreshSoon);
+    connect(&m_state.factory().machines(), &ZezuzozMachines::changesChanged, this, &MachineSettingsSheet::followAnswer);
     refresh();
     if (!embedded())
         fitToScreen();
@@ -484,7 +484,7 @@ bool MachineSettingsSheet::save()
         footer.show();
         return false;
     }
-    const bool hasTeammates = !teammatesTasks(m_state.factory().zezuzozTasks(), *current).empty();
+    const bool hasTeammates = !teammatesTasks(m_state.factory().factoryTasks(), *current).empty();
     const auto payload = message(m_draft, *current, hasTeammates, m_state.clock().wallNow(), QTimeZone::systemTimeZone());
     if (!m_state.factory().machines().saveSettings(payload)) {
         footer.setText(QStringLiteral("Not sent: you're offline. Your changes are still here; save again once "
@@ -861,7 +861,7 @@ void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
     const auto& draft = m_draft;
     const QSignalBlocker pausedBlocker(parts.paused);
     const QSignalBlocker handOffBlocker(parts.handOff);
-    const auto teammates = teammatesTasks(m_state.factory().zezuzozTasks(), machine);
+    const auto teammates = teammatesTasks(m_state.factory().factoryTasks(), machine);
     parts.paused->setChecked(draft.paused);
     setShown(parts.pauseScope, draft.paused);
     parts.pauseScope->choose(draft.pauseScope == PauseScope::newWork ? 0 : 1);

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -179,9 +179,9 @@ QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), 
 
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::goalsChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
@@ -189,7 +189,7 @@ QueueSection::~QueueSection() = default;
 
 void QueueSection::refresh()
 {
-    m_entries = QueueSectionRules::shownEntries(m_state.demo().queue(), [this](std::string_view id) { return m_state.factory().task(id) != nullptr; });
+    m_entries = QueueSectionRules::shownEntries(m_state.demo().queue(), [this](std::string_view id) { return m_state.taskSource().task(id) != nullptr; });
     m_count->setText(QString::fromStdString(QueueSectionRules::countLine(m_entries.size())));
     m_empty->setVisible(m_entries.empty());
     // Rows are kept by task, so a row or chip with the focus or under a press stays as the queue
@@ -198,7 +198,7 @@ void QueueSection::refresh()
     std::map<std::string, std::size_t> entryOf;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const QueueSectionRules::Entry& entry = m_entries[i];
-        const ZezuzozTask& task = *m_state.factory().task(entry.queued.taskID);
+        const ZezuzozTask& task = *m_state.taskSource().task(entry.queued.taskID);
         if (i > 0)
             keys.push_back("divider:" + task.id);
         keys.push_back(m_rows->versioned("row:" + task.id, std::tuple(entry.queued.requires_, task.owner, task.agent)));
@@ -228,7 +228,7 @@ QWidget* QueueSection::divider()
 // What a kept row shows that moves with the queue and the task: its place, title, goal and reason.
 void QueueSection::fill(QWidget& shown, const QueueSectionRules::Entry& entry)
 {
-    const ZezuzozTask& task = *m_state.factory().task(entry.queued.taskID);
+    const ZezuzozTask& task = *m_state.taskSource().task(entry.queued.taskID);
     shown.setAccessibleName(QString::fromStdString(task.id + " " + task.title));
     static_cast<QueueSectionParts::PositionBadge*>(shown.findChild<QWidget*>(QStringLiteral("queue.position")))->setPosition(entry.position);
     shown.findChild<ThemedLabel*>(QStringLiteral("queue.title"))->setText(QString::fromStdString(task.title));
@@ -239,7 +239,7 @@ void QueueSection::fill(QWidget& shown, const QueueSectionRules::Entry& entry)
 QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
 {
     // Entries are listed only while their task exists.
-    const ZezuzozTask& task = *m_state.factory().task(entry.queued.taskID);
+    const ZezuzozTask& task = *m_state.taskSource().task(entry.queued.taskID);
     const std::string id = task.id;
     auto* shown = new QueueSectionParts::Row([this, id] { m_state.openTask(id); }, m_list);
     shown->setObjectName(QStringLiteral("queue.row.") + QString::fromStdString(id));

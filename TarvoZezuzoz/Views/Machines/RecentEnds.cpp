@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ ThemeColor endRowEndTone(const Wire::EndCause& cause)
 
 std::optional<std::string> endRowMyLogin(const AppState& state)
 {
-    const std::optional<Wire::Member>& me = state.factory().member();
+    const std::optional<Wire::Member>& me = state.factory().signedInMember();
     if (!me)
         return std::nullopt;
     return me->login;
@@ -169,7 +170,7 @@ void EndRow::refresh()
     m_badge->setSymbol(endRowEndSymbol(end.cause));
     m_badge->setColor(tone);
     m_badgeDisc->setSurface(NativeSurface{tone, endRowBadgeOpacity, std::nullopt, 1, endRowBadgeSide / 2});
-    const ZezuzozTask* task = m_record.task ? m_state.factory().task(*m_record.task) : nullptr;
+    const ZezuzozTask* task = m_record.task ? m_state.taskSource().task(*m_record.task) : nullptr;
     const bool taskMerged = task && task->state == TaskState::merged;
     m_title->setText(QString::fromStdString(RecentEndRules::title(end, endRowMyLogin(m_state), taskMerged)));
     m_machine->setText(QString::fromStdString(m_record.machine));

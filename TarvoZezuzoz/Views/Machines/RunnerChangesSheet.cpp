@@ -353,7 +353,7 @@ void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)
     line.addWidget(later);
     const FactoryReader& factory = m_state.factory();
     const auto phase = ZezuzozMachines::updatePhase(machine, factory.feed().runnerLatest());
-    const bool canUpdate = LiveSessionRules::canShare(factory.member(), &machine);
+    const bool canUpdate = LiveSessionRules::canShare(factory.signedInMember(), &machine);
     if (phase.kind != ZezuzozMachines::RunnerUpdatePhase::Kind::outdated || !machine.online || !canUpdate)
         return;
     auto* update = new PrimaryButton(QStringLiteral("Update"), std::nullopt, m_footer);

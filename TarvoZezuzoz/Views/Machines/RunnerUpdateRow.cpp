@@ -128,7 +128,7 @@ bool RunnerUpdateRow::canUpdate(const Wire::Machine& machine) const
     if (m_canUpdate)
         return *m_canUpdate;
     // Who manages a machine: its owner or an admin, the same people who may share its sessions.
-    return LiveSessionRules::canShare(m_state.factory().member(), &machine);
+    return LiveSessionRules::canShare(m_state.factory().signedInMember(), &machine);
 }
 
 void RunnerUpdateRow::refresh()

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QKeyEvent>
@@ -35,14 +35,14 @@ ShareableChip::ShareableChip(AppState& state, std::string taskID, QWidget* paren
 {
     setObjectName(QStringLiteral("shareable.chip"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
 void ShareableChip::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     setVisible(task != nullptr);
     if (!task) {
         // Nothing left to switch.
@@ -51,7 +51,7 @@ void ShareableChip::refresh()
     }
     // Signed in, the task is mine when its owner is the signed-in member by login; without a
     // factory, when it is the sample person's.
-    const bool mine = m_state.factory().isLive() ? isSameMember(task->owner, m_state.factory().me()) : LocalOwnership::isMine(task->owner);
+    const bool mine = m_state.taskSource().isLive() ? isSameMember(task->owner, m_state.taskSource().me()) : LocalOwnership::isMine(task->owner);
     m_facts = {task->shareable, mine, task->owner.firstName()};
     setToolTip(QString::fromStdString(ShareableChipRules::tooltip(m_facts)));
     setAccessibleName(text());

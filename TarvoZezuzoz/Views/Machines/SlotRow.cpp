@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
@@ -94,7 +94,7 @@ SlotRow::SlotRow(AppState& state, std::string machineID, int slot, QWidget* pare
     m_row->setContentsMargins(sideInset, 0, sideInset, 0);
     m_row->setSpacing(spacing);
     connect(&state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(this, &QAbstractButton::clicked, this, &SlotRow::openOccupant);
     refresh();
 }
@@ -115,7 +115,7 @@ void SlotRow::refresh()
 void SlotRow::rebuild(const Machine& machine)
 {
     m_occupant = SlotRowRules::occupant(machine, m_slot);
-    const ZezuzozTask* task = m_occupant ? m_state.factory().task(m_occupant->taskID) : nullptr;
+    const ZezuzozTask* task = m_occupant ? m_state.taskSource().task(m_occupant->taskID) : nullptr;
     const bool mine = LocalOwnership::isMine(machine.owner);
     std::string key = LocalSlotFace::shownKey(machine, m_slot, m_occupant, task, mine);
     if (key == m_shownKey)
@@ -148,7 +148,7 @@ void SlotRow::rebuild(const Machine& machine)
 
 void SlotRow::addOccupied(const Machine& machine, const Session& session)
 {
-    const ZezuzozTask* task = m_state.factory().task(session.taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(session.taskID);
     if (session.isReview)
         m_row->addWidget(new AgentAvatar(ZezuzozData::reviewer(), 20, false, false, this));
     else if (task && task->agent)
@@ -178,7 +178,7 @@ void SlotRow::openOccupant()
 {
     if (!m_occupant)
         return;
-    const ZezuzozTask* task = m_state.factory().task(m_occupant->taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_occupant->taskID);
     if (!SlotRowRules::opensTask(m_occupant, task))
         return;
     const std::string taskID = m_occupant->taskID;

@@ -17,7 +17,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
@@ -146,7 +146,7 @@ MockupsSection::MockupsSection(AppState& state, std::string taskID, QWidget* par
       m_compare(MockupsRules::startingCompare(state.appDefaults().string("mockview")))
 {
     setObjectName(QStringLiteral("MockupsSection"));
-    if (const ZezuzozTask* task = m_state.factory().task(m_taskID))
+    if (const ZezuzozTask* task = m_state.taskSource().task(m_taskID))
         m_selected = MockupsRules::startingSelection(task->mockups, m_state.appDefaults().string("mockup"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -161,9 +161,9 @@ MockupsSection::MockupsSection(AppState& state, std::string taskID, QWidget* par
     // Height to spare stays below the section, which keeps its parts together under its title.
     layout->addStretch(1);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
-        const ZezuzozTask* task = m_state.factory().task(m_taskID);
+        const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
         const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
         if (name == QLatin1String("PageViewerView.demoOpen") && current && std::holds_alternative<Mockup::Html>(current->kind)
             && !m_state.lightbox())
@@ -251,7 +251,7 @@ void MockupsSection::setCommenting(bool commenting)
 // The draft stays until the request was handed over or recorded, so an offline request is not lost.
 void MockupsSection::send()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
     if (!current)
         return;
@@ -266,7 +266,7 @@ void MockupsSection::send()
 
 void MockupsSection::openLarge()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
     const auto* html = current ? std::get_if<Mockup::Html>(&current->kind) : nullptr;
     if (html)
@@ -275,7 +275,7 @@ void MockupsSection::openLarge()
 
 void MockupsSection::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
     // Shown and hidden in its page; a section standing alone is shown by whoever holds it.
     if (!current)

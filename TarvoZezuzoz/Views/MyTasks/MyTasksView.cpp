@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include <QVBoxLayout>
@@ -34,7 +34,7 @@ QWidget* header(QWidget* parent)
 } // namespace
 
 MyTasksView::MyTasksView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_list(new TaskListView(state, this)), m_me(state.factory().me())
+    : QWidget(parent), m_state(state), m_list(new TaskListView(state, this)), m_me(state.taskSource().me())
 {
     setObjectName(QStringLiteral("MyTasksView"));
     auto* page = new QVBoxLayout(this);
@@ -45,8 +45,8 @@ MyTasksView::MyTasksView(AppState& state, QWidget* parent)
     m_list->setShown({[me = m_me](const ZezuzozTask& task) { return isMine(task, me); }, true, nothingAssigned(m_state)});
     // Who the person is settles as the client signs in and the factory's snapshot names its member,
     // which the task and member streams tell in either mode.
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &MyTasksView::followPerson);
-    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &MyTasksView::followPerson);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &MyTasksView::followPerson);
+    connect(&m_state.taskSource().changes(), &ChangeStream::membersChanged, this, &MyTasksView::followPerson);
 }
 
 bool MyTasksView::isMine(const ZezuzozTask& task, const Agent& me)
@@ -65,7 +65,7 @@ EmptyState MyTasksView::nothingAssigned(AppState& state)
 // lists that person's tasks afresh.
 void MyTasksView::followPerson()
 {
-    const Agent me = m_state.factory().me();
+    const Agent me = m_state.taskSource().me();
     if (me == m_me)
         return;
     m_me = me;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QEvent>
@@ -134,7 +135,7 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
         m_shownSelection = -1;
         m_refresh.schedule();
     };
-    connect(&m_state, &AppState::tasksChanged, this, remake);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, remake);
     connect(&m_state.palette(), &CommandPalette::tasksIndexed, this, remake);
     connect(&m_state.preferences(), &Preferences::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     parent->installEventFilter(this);

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -106,7 +106,7 @@ void paintHeader(QPainter& painter, CutTexts::Row& cuts, const QRect& rect, cons
                                  line.left(), line, line.width());
     if (!shown.taskID)
         return;
-    const ZezuzozTask* task = state.factory().task(*shown.taskID);
+    const ZezuzozTask* task = state.taskSource().task(*shown.taskID);
     if (!task)
         return;
     const CapsuleStyle style = stateBadgeStyle(task->state);

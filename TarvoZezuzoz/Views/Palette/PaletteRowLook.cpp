@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/MoveTarget.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -54,7 +54,7 @@ PaletteRowLook plain(QString symbol, ThemeColor symbolColor, QString title, QStr
 
 PaletteRowLook taskLook(const AppState& state, const std::string& id, bool recent)
 {
-    const ZezuzozTask* task = state.factory().task(id);
+    const ZezuzozTask* task = state.taskSource().task(id);
     if (!task) {
         // A recent item whose task went: its id, faint, rather than another task's row.
         PaletteRowLook gone = plain(QStringLiteral("questionmark.circle"), Theme::textFaint, QStringLiteral("Task no longer here"), {});

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
@@ -154,7 +154,7 @@ ChecksSection::ChecksSection(AppState& state, std::string taskID, QWidget* paren
 
 void ChecksSection::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task && !task->checksNotRun.empty());
     if (!task)
         return;
@@ -187,7 +187,7 @@ void ChecksSection::refresh()
 
 WaiveCheckSheet* ChecksSection::waive(const std::string& command)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || m_sheet)
         return m_sheet;
     const auto check = std::ranges::find(task->checksNotRun, command, &Wire::TaskNotRun::command);

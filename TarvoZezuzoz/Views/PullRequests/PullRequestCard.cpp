@@ -3,7 +3,7 @@
 #include "AppleChecksRow.h"
 #include "CheckRow.h"
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -88,7 +88,7 @@ PullRequestCard::PullRequestCard(AppState& state, std::string taskID, QWidget* p
 
 void PullRequestCard::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->pr)
         return m_parts->show({}, [](const std::string&) { return nullptr; });
     const ZezuzozTask& shown = *task;
@@ -328,7 +328,7 @@ QWidget* PullRequestCard::bulkRow(const ZezuzozTask& task, const PullRequest& pr
 
 void PullRequestCard::fillCheckMenu(QMenu& menu, const std::string& name)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->pr)
         return;
     const auto check = std::ranges::find(task->pr->checks, name, &CICheck::name);
@@ -355,7 +355,7 @@ void PullRequestCard::fillCheckMenu(QMenu& menu, const std::string& name)
 
 void PullRequestCard::openLog(const std::string& check)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (task && task->pr && PullRequestRules::opensLog(*task->pr))
         m_state.operations().showCheckLog(m_taskID, check);
 }

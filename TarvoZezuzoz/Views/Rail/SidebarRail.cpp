@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -238,9 +239,9 @@ void SidebarRail::followState()
                               &FactoryReader::intakeChanged, &FactoryReader::githubStatusChanged, &FactoryReader::notesChanged,
                               &FactoryReader::statusChanged})
         connect(&m_state.factory(), signal, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.updater(), &Updater::phaseChanged, this, &SidebarRail::scheduleRefresh);
 }
 
@@ -274,7 +275,7 @@ RailRules::Counts SidebarRail::counts() const
     RailRules::Counts counts;
     counts.signedIn = signedIn;
     counts.isAdmin = signedIn && factory.isAdmin();
-    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.factory().me());
+    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.taskSource().me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.demo().intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.inbox().handRaises().size());
@@ -285,7 +286,7 @@ RailRules::Counts SidebarRail::counts() const
         return counts;
     }
     const auto accounts = LiveAdapter::usageAccounts(factory.feed().machines(), factory.feed().members(), {}, m_state.clock().wallNow());
-    counts.usage = RailRules::usageDetail(accounts, factory.member() ? std::optional(factory.member()->login) : std::nullopt);
+    counts.usage = RailRules::usageDetail(accounts, factory.signedInMember() ? std::optional(factory.signedInMember()->login) : std::nullopt);
     return counts;
 }
 

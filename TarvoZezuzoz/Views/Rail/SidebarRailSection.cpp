@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
@@ -107,12 +108,12 @@ std::vector<ShownMachine> shownMachines(const AppState& state)
     std::vector<ShownMachine> shown;
     const FactoryReader& factory = state.factory();
     if (factory.isSignedIn()) {
-        const std::optional<std::string> me = factory.member() ? std::optional(factory.member()->login) : std::nullopt;
+        const std::optional<std::string> me = factory.signedInMember() ? std::optional(factory.signedInMember()->login) : std::nullopt;
         for (const Wire::Machine& machine : factory.sidebarMachines())
             shown.push_back({RailRules::liveMachine(machine, me), machine});
         return shown;
     }
-    const Agent me = state.factory().me();
+    const Agent me = state.taskSource().me();
     for (const Machine& machine : SidebarRules::demoSidebarMachines(state.demo().machines(), me))
         shown.push_back({RailRules::demoMachine(machine, me), machine});
     return shown;

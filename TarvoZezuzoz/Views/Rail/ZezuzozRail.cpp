@@ -53,8 +53,8 @@ std::optional<std::string> shortcutOf(std::size_t number)
 } // namespace
 
 ZezuzozRail::ZezuzozRail(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_follower(new ClientFollow(
-                                           state.factory(), factoryShownChanges, [this] { refresh(); }, this)),
+    : QWidget(parent), m_state(state), m_follower(followFactoryShown(
+                                           state.factory(), [this] { refresh(); }, this)),
       m_stack(new QVBoxLayout(this)), m_addTile(makeAddTile())
 {
     setObjectName(QStringLiteral("ZezuzozRail"));

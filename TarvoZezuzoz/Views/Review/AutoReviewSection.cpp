@@ -1,7 +1,7 @@
 #include "AutoReviewSection.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/FindingRow.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
@@ -47,7 +47,7 @@ AutoReviewSection::AutoReviewSection(AppState& state, std::string taskID, QWidge
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(new TaskSection(tr("Automated review"), m_card, this));
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
@@ -65,7 +65,7 @@ void AutoReviewSection::setShowResolved(bool show)
 
 void AutoReviewSection::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->autoReview)
         return;
     if (m_review == *task->autoReview && m_agent == task->agent && m_builtDetails == m_showDetails && m_builtResolved == m_showResolved)

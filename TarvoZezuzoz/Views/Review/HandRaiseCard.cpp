@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -98,8 +99,8 @@ HandRaiseCard::HandRaiseCard(AppState& state, std::string taskID, bool showsTask
     m_answerHold->setSingleShot(true);
     m_answerHold->setInterval(answerHoldMilliseconds);
     connect(m_answerHold, &QTimer::timeout, this, &HandRaiseCard::updateReply);
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    if (const ZezuzozTask* task = m_state.factory().task(m_taskID); task && task->hand)
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    if (const ZezuzozTask* task = m_state.taskSource().task(m_taskID); task && task->hand)
         m_choice = ReviewRules::initialChoice(*task->hand);
     refresh();
 }
@@ -123,7 +124,7 @@ void HandRaiseCard::toggleOption(std::size_t position)
 
 void HandRaiseCard::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->hand) {
         // A hand that went takes its answer hold with it.
         m_answerHold->stop();
@@ -315,7 +316,7 @@ void HandRaiseCard::updateReply()
 {
     if (!m_hand)
         return;
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::optional<Agent> agent = task ? task->agent : std::nullopt;
     m_note->setPlaceholderText(ReviewParts::qt(ReviewRules::notePlaceholder(*m_hand, m_choice, agent)));
     const bool sendable = ReviewRules::canSend(*m_hand, m_choice, m_note->text().toStdString()) && !isAnswering();
@@ -330,7 +331,7 @@ void HandRaiseCard::updateReply()
 
 void HandRaiseCard::send()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->hand || isAnswering())
         return;
     // The pick is a position among the options shown: options changed since are shown, not answered.
@@ -359,7 +360,7 @@ void HandRaiseCard::setCursorRing(bool ring)
 
 void HandRaiseCard::takeOver()
 {
-    if (!m_state.factory().me().github) {
+    if (!m_state.taskSource().me().github) {
         m_state.showToast(ReviewRules::takeOverRefusal(m_taskID), "person.crop.circle.badge.checkmark", Palette::accent);
         return;
     }
@@ -368,7 +369,7 @@ void HandRaiseCard::takeOver()
 
 void HandRaiseCard::openTask()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     m_state.setDestination(Destination::goal(task->goalID));

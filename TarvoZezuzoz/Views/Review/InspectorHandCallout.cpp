@@ -1,7 +1,7 @@
 #include "InspectorHandCallout.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -25,13 +25,13 @@ InspectorHandCallout::InspectorHandCallout(AppState& state, std::string taskID, 
     outer->addWidget(m_frame);
     auto* inner = new QVBoxLayout(m_frame);
     inner->setContentsMargins(14, 14, 14, 14);
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
 void InspectorHandCallout::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->hand)
         return;
     const HandRaise& hand = *task->hand;

@@ -2,7 +2,7 @@
 
 #include "HandRaiseCard.h"
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
@@ -133,7 +133,7 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     m_column->addWidget(m_cardsBox);
     m_column->addStretch(1);
     m_scroll->setWidget(page);
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.preferences(), &Preferences::changed, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.navigation(), &Navigation::changed, this, &NeedsHandView::followCursor);
     refresh();
@@ -223,7 +223,7 @@ void NeedsHandView::refresh()
     const std::vector<ZezuzozTask> everyone = m_state.inbox().handRaises();
     const std::vector<ZezuzozTask> mine = m_state.inbox().myHandRaises();
     const std::vector<ZezuzozTask>& shown = m_mineOnly ? mine : everyone;
-    const auto all = std::size_t(std::ranges::count_if(m_state.factory().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); }));
+    const auto all = std::size_t(std::ranges::count_if(m_state.taskSource().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); }));
     refreshFilters(everyone.size(), mine.size(), all - std::min(all, everyone.size()));
     refreshSummary();
     refreshEmpty(shown.empty(), everyone.size());

@@ -18,7 +18,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
@@ -60,7 +60,7 @@ RiskBox::RiskBox(AppState& state, std::string taskID, QWidget* parent)
     m_stack->addWidget(m_lines);
     m_parts.emplace(*m_stack, m_stack->count());
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
     refresh();
 }
@@ -93,7 +93,7 @@ void RiskBox::openPolicy()
 
 void RiskBox::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::optional<RiskAssessment> risk = task ? m_state.operations().risk(*task) : std::nullopt;
     if (!task || !risk)
         return;
@@ -103,7 +103,7 @@ void RiskBox::refresh()
         m_badge = new RiskBadge(risk->level, false, this);
         m_headerRow->insertWidget(1, m_badge);
     }
-    const RiskPolicy policy = m_state.policy();
+    const RiskPolicy policy = m_state.policyInForce();
     m_files->bind(risk->files, policy.maxFiles, risk->estimated);
     m_lines->bind(risk->lines, policy.maxLines, risk->estimated);
     showParts(*task, *risk);
@@ -111,7 +111,7 @@ void RiskBox::refresh()
 
 void RiskBox::showParts(const ZezuzozTask& task, const RiskAssessment& risk)
 {
-    const RiskPolicy policy = m_state.policy();
+    const RiskPolicy policy = m_state.policyInForce();
     const std::optional<int> split = RiskBoxRules::splitOffer(task, risk, m_state.operations().keptWhole());
     std::vector<std::string> keys;
     if (!risk.factors.empty() || !risk.areas.empty())
@@ -189,7 +189,7 @@ QWidget* RiskBox::requirements(const RiskAssessment& risk)
     box->setObjectName(QStringLiteral("riskBox.requirements"));
     QVBoxLayout* stack = bareColumn(box, 6);
     int index = 0;
-    for (const RiskBoxRules::Requirement& each : RiskBoxRules::requirements(risk, m_state.policy())) {
+    for (const RiskBoxRules::Requirement& each : RiskBoxRules::requirements(risk, m_state.policyInForce())) {
         auto* row = new QWidget(box);
         row->setObjectName(QStringLiteral("riskBox.requirement") + QString::number(index++));
         auto* line = new QHBoxLayout(row);
@@ -242,8 +242,8 @@ QWidget* RiskBox::splitOffer(const ZezuzozTask& task, int parts)
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     first->addWidget(new SymbolView("scissors"_symbol, Theme::State::awaitingApproval, 12, banner), 0, Qt::AlignTop);
-    auto* sentence = ThemedLabel::wrapped(riskText(RiskBoxRules::splitSentence(task, parts, m_state.policy())), riskFaded(Theme::text, 0.9),
-                                          Theme::font(12), banner);
+    auto* sentence = ThemedLabel::wrapped(riskText(RiskBoxRules::splitSentence(task, parts, m_state.policyInForce())), riskFaded(Theme::text, 0.9),
+        Theme::font(12), banner);
     sentence->setObjectName(QStringLiteral("riskBox.splitText"));
     first->addWidget(sentence, 1);
     stack->addLayout(first);

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -129,7 +130,7 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
     for (const auto signal : {&FactoryReader::policyChanged})
         connect(&m_state.factory(), signal, this, [this] { m_later->schedule(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("RiskPolicyEditor.demoStep"))
             demoStep(object);
@@ -391,15 +392,15 @@ void RiskPolicyEditor::accept(const std::string& goalID, const std::string& goal
 {
     auto acceptances = m_state.operations().acceptances();
     if (level)
-        acceptances[goalID] = RiskAcceptance{*level, m_state.factory().me(), "just now", std::nullopt};
+        acceptances[goalID] = RiskAcceptance{*level, m_state.taskSource().me(), "just now", std::nullopt};
     else
         acceptances.erase(goalID);
-    if (m_state.factory().isLive() && !m_state.factory().factoryGoal(goalID)) {
+    if (m_state.taskSource().isLive() && !m_state.taskSource().factoryGoal(goalID)) {
         m_state.showToast("The factory doesn't know " + goalName + " yet: nothing was sent", "exclamationmark.triangle.fill",
                           RiskBoxRules::look(RiskLevel::high).color);
         return m_later->schedule();
     }
-    const bool handedOver = !m_state.factory().isLive() || m_state.factory().isConnected();
+    const bool handedOver = !m_state.taskSource().isLive() || m_state.taskSource().isConnected();
     m_state.operations().setAcceptances(std::move(acceptances));
     if (level && handedOver)
         m_state.showToast(RiskPolicyRules::acceptedToast(*level, goalName), "bolt.shield", RiskBoxRules::look(*level).color);
@@ -484,10 +485,10 @@ void RiskPolicyEditor::demoStep(const QVariant& words)
 
 std::optional<QString> RiskPolicyEditor::lockedReason() const
 {
-    if (!m_state.factory().isLive())
+    if (!m_state.taskSource().isLive())
         return std::nullopt;
     const FactoryReader& factory = m_state.factory();
-    if (!factory.riskPolicy())
+    if (!factory.factoryPolicy())
         return tr("Waiting for the factory's policy\u2026");
     if (!factory.isAdmin())
         return tr("Only an admin changes the risk policy.");
@@ -607,7 +608,7 @@ void RiskPolicyEditor::refresh()
 void RiskPolicyEditor::showMark()
 {
     const FactoryReader& factory = m_state.factory();
-    const auto text = factory.isLive() ? factory.policyEditing().text() : std::nullopt;
+    const auto text = m_state.taskSource().isLive() ? factory.policyEditing().text() : std::nullopt;
     m_mark->setVisible(text.has_value());
     if (!text)
         return;
@@ -634,9 +635,9 @@ void RiskPolicyEditor::bindGoals()
     std::vector<std::string> keys;
     std::vector<std::string> ids;
     // Signed in, only the factory's goals: the samples are never offered for acceptance there.
-    const bool live = m_state.factory().isLive();
+    const bool live = m_state.taskSource().isLive();
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData())) {
-        if (live && !m_state.factory().factoryGoal(goal.id))
+        if (live && !m_state.taskSource().factoryGoal(goal.id))
             continue;
         const auto accepted = acceptances.find(goal.id);
         const std::optional<RiskAcceptance> entry = accepted == acceptances.end() ? std::nullopt : std::optional(accepted->second);

@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@ TaskRiskBadge::TaskRiskBadge(AppState& state, std::string taskID, bool compact, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
     refresh();
 }
@@ -26,7 +26,7 @@ TaskRiskBadge::~TaskRiskBadge() = default;
 
 void TaskRiskBadge::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::optional<RiskAssessment> risk = task ? m_state.operations().risk(*task) : std::nullopt;
     if (!risk)
         return hide();

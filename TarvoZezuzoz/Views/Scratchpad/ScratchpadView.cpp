@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QContextMenuEvent>
@@ -315,7 +316,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
         const auto note = noteWithId(m_state.notesAndDocs().notes(), id);
         if (!note || !note->taskID)
             return;
-        if (const ZezuzozTask* task = m_state.factory().task(*note->taskID))
+        if (const ZezuzozTask* task = m_state.taskSource().task(*note->taskID))
             m_state.setDestination(Destination::goal(task->goalID));
         m_state.openFocus(*note->taskID);
     });

@@ -340,7 +340,7 @@ std::optional<std::string> LiveSessionScreen::factoryHost() const
 
 bool LiveSessionScreen::readOnlyIn(SessionViewMode mode) const
 {
-    const std::optional<Wire::Member>& me = m_state.factory().member();
+    const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
     return SessionRules::isReadOnly(mode, SessionRules::myShare(me, machine(), shownSession()), ended() != nullptr);
 }
 
@@ -436,7 +436,7 @@ void LiveSessionScreen::refreshControls()
 {
     const Wire::Machine* known = machine();
     const Wire::LiveSession* live = current();
-    const std::optional<Wire::Member>& me = m_state.factory().member();
+    const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
     const SessionRules::Controls offered = SessionRules::controls(me, known, live, false, ended() != nullptr);
 
     const std::optional<std::string> command = SessionRules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
@@ -526,7 +526,7 @@ void LiveSessionScreen::refreshOverlay()
     m_notice->setVisible(!end && m_link.kind() == TerminalLink::State::Kind::closed);
     if (end) {
         const ThemeColor color = themeOf(SessionRules::endColor(end->end.cause));
-        const std::optional<Wire::Member>& me = m_state.factory().member();
+        const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
         m_bannerTitle->setText(tr("Session ended \u00B7 ") + utf8Text(SessionRules::endTitle(end->end, me ? std::optional(me->login) : std::nullopt)));
         m_bannerDetail->setText(utf8Text(SessionRules::endExplanation(end->end)));
         m_bannerIcon->setSymbol(endCauseSymbol(end->end.cause));
@@ -542,7 +542,7 @@ void LiveSessionScreen::refreshOverlay()
 
 void LiveSessionScreen::refreshStatusBar()
 {
-    const std::optional<Wire::Member>& me = m_state.factory().member();
+    const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
     const std::optional<Wire::SessionShare> mine = SessionRules::myShare(me, machine(), shownSession());
     m_shareLine->setVisible(mine.has_value());
     if (mine) {

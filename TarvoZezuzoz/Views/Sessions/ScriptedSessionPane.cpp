@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -355,7 +355,7 @@ ScriptedSessionPane::ScriptedSessionPane(AppState& state, std::string taskID, QW
         if (auto* take = findChild<QAbstractButton*>(QStringLiteral("takeWheel")))
             take->click();
     });
-    connect(&m_state, &AppState::tasksChanged, this, &ScriptedSessionPane::scheduleRebuild);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &ScriptedSessionPane::scheduleRebuild);
     for (auto signal : {&DemoOrganisation::sessionsChanged, &DemoOrganisation::machinesChanged})
         connect(&m_state.demo(), signal, this, &ScriptedSessionPane::scheduleRebuild);
     rebuild();
@@ -379,7 +379,7 @@ void ScriptedSessionPane::rebuild()
     m_dirty = false;
     // The prompt keeps the focus it had across a build, and takes it when it was asked for.
     const bool focusField = std::exchange(m_focusAsked, false) || (m_field && m_field->hasFocus());
-    const ZezuzozTask* found = m_state.factory().task(m_taskID);
+    const ZezuzozTask* found = m_state.taskSource().task(m_taskID);
     ZezuzozTask task = found ? *found : ZezuzozTask{};
     task.id = m_taskID;
     m_field = nullptr;
@@ -600,7 +600,7 @@ void ScriptedSessionPane::takeWheelAndFocus()
 
 void ScriptedSessionPane::choose(const std::string& option)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->question)
         return;
     if (!m_state.demo().iDrive(m_taskID)) {

@@ -156,7 +156,7 @@ void SessionSharePopover::build()
 
 void SessionSharePopover::refresh()
 {
-    const std::optional<Wire::Member>& me = m_state.factory().member();
+    const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
     m_detail->setText(tr("Teammates you add can open its terminal from Machines. ") + shareText(Edits::ownerName(me, m_machine.owner)) +
                       tr(" and admins always can."));
     refreshGrants();
@@ -192,7 +192,7 @@ void SessionSharePopover::refreshOffers()
 void SessionSharePopover::refreshGrants()
 {
     const std::vector<Wire::Member>& members = m_state.factory().feed().members();
-    const std::optional<Wire::Member>& me = m_state.factory().member();
+    const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
     const std::vector<Wire::SessionShare> shares = m_live.shares.value_or(std::vector<Wire::SessionShare>{});
     std::vector<std::string> keys;
     std::map<std::string, const Wire::SessionShare*> byKey;
@@ -247,7 +247,7 @@ QWidget* SessionSharePopover::makeHeader()
 QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
 {
     const std::vector<Wire::Member>& members = m_state.factory().feed().members();
-    const std::optional<Wire::Member>& me = m_state.factory().member();
+    const std::optional<Wire::Member>& me = m_state.factory().signedInMember();
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("shareRow-") + shareText(share.login));
     auto* layout = bareRow(row, 10);

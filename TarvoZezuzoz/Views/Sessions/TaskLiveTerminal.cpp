@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
@@ -91,7 +92,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     m_frame->setObjectName(QStringLiteral("taskLiveFrame"));
     connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
     connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         const auto names = [this](const std::vector<std::string>& ids) { return std::ranges::find(ids, m_taskID) != ids.end(); };
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
             scheduleRefresh();
@@ -229,13 +230,13 @@ void TaskLiveTerminal::scheduleRefresh()
 
 void TaskLiveTerminal::setVisible(bool visible)
 {
-    m_hiddenForNoTask = visible && !m_state.factory().task(m_taskID);
+    m_hiddenForNoTask = visible && !m_state.taskSource().task(m_taskID);
     QWidget::setVisible(visible && !m_hiddenForNoTask);
 }
 
 void TaskLiveTerminal::refresh()
 {
-    const bool known = m_state.factory().task(m_taskID) != nullptr;
+    const bool known = m_state.taskSource().task(m_taskID) != nullptr;
     if (known ? m_hiddenForNoTask : !isHidden())
         setVisible(true);
     followWorker();
@@ -248,7 +249,7 @@ void TaskLiveTerminal::refresh()
 // hold is given back and everything starts over for the new one.
 void TaskLiveTerminal::followWorker()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || !task->worker || *task->worker == m_worker)
         return;
     const bool sameSession = task->worker->machine == m_worker.machine && task->worker->session == m_worker.session;
@@ -286,7 +287,7 @@ void TaskLiveTerminal::refreshHeader()
         m_activityText->setColor(ThemeColor::of(chip.color));
         m_activityDot->setColor(ThemeColor::of(chip.color));
     }
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const bool hasLog = task && task->liveLog;
     m_liveLog->setVisible(hasLog);
     m_liveLog->setText(hasLog ? utf8(*task->liveLog) : QString());

@@ -32,7 +32,7 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
                                   this);
     layout->addWidget(pane);
     m_body = new SettingsFactoryBody(m_state.factory(), {QStringLiteral("account"), QStringLiteral("Add a factory from the factory menu at the top of the sidebar.")},
-        pane, [this] { return m_state.factory().member() && m_state.factory().server(); });
+        pane, [this] { return m_state.factory().signedInMember() && m_state.factory().server(); });
     m_connected = new QWidget(m_body);
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +118,7 @@ AccountSettings::~AccountSettings() = default;
 void AccountSettings::refresh()
 {
     const FactoryReader& client = m_state.factory();
-    const std::optional<Wire::Member> me = client.member();
+    const std::optional<Wire::Member> me = client.signedInMember();
     if (!m_body->showFace())
         return;
     if (m_avatarLogin != me->login) {

@@ -265,7 +265,7 @@ void OrgSettingsView::refreshSidebar()
     auto& header = window.parts;
     const FactoryReader& client = m_state.factory();
     const bool signedIn = client.isSignedIn();
-    const std::optional<Wire::Member> me = client.member();
+    const std::optional<Wire::Member> me = client.signedInMember();
     const std::string factory = SettingsPanes::factoryName(signedIn, client.displayName(),
                                                            client.orgName());
     const SettingsPanes::AccountHeader texts = SettingsPanes::accountHeader(me, factory);

@@ -22,9 +22,9 @@ namespace peoplesettingsparts {
 
 std::optional<std::string> meLoginOf(const FactoryReader& factory)
 {
-    if (!factory.member())
+    if (!factory.signedInMember())
         return std::nullopt;
-    return factory.member()->login;
+    return factory.signedInMember()->login;
 }
 
 } // namespace peoplesettingsparts

@@ -38,7 +38,7 @@ PolicySettings::PolicySettings(AppState& state, const Texts& texts, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     auto* pane = new SettingsPane(texts.title, texts.subtitle, this);
     layout->addWidget(pane);
-    m_body = new SettingsFactoryBody(m_state.factory(), texts.faces, pane, [this] { return m_state.factory().policy().has_value(); });
+    m_body = new SettingsFactoryBody(m_state.factory(), texts.faces, pane, [this] { return m_state.factory().policyRecord().has_value(); });
     m_connected = new QWidget(m_body);
     m_section = new SettingsSection(texts.section, std::nullopt, m_connected);
     m_body->setBody(*m_connected);
@@ -77,9 +77,9 @@ void PolicySettings::save(const Wire::RiskPolicy& policy)
 std::optional<Wire::RiskPolicy> PolicySettings::shownPolicy() const
 {
     const FactoryReader& client = m_state.factory();
-    if (!client.policy())
+    if (!client.policyRecord())
         return std::nullopt;
-    return client.policyEditing().shown(*client.policy());
+    return client.policyEditing().shown(*client.policyRecord());
 }
 
 void PolicySettings::showMark()
@@ -98,7 +98,7 @@ void PolicySettings::refresh()
     const FactoryReader& client = m_state.factory();
     if (!m_body->showFace())
         return;
-    bind(client.policyEditing().shown(*client.policy()));
+    bind(client.policyEditing().shown(*client.policyRecord()));
     showMark();
     const bool admin = client.isAdmin();
     m_section->card().setEnabled(admin);

@@ -93,7 +93,7 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     connect(&m_runner, &LocalRunner::finished, this, &RunnerSettings::added);
     for (const auto signal : {&FactoryReader::machinesChanged, &FactoryReader::factoryChanged, &FactoryReader::versionsChanged, &FactoryReader::meChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state.factory(), &FactoryReader::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.factory().machines(), &ZezuzozMachines::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

@@ -29,7 +29,7 @@ const Wire::Member* member(const FactoryReader& client, const std::string& login
 
 std::optional<std::string> meLogin(const FactoryReader& client)
 {
-    const auto& me = client.member();
+    const auto& me = client.signedInMember();
     return me ? std::optional(me->login) : std::nullopt;
 }
 

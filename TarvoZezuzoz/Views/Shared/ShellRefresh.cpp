@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QTimer>
@@ -13,7 +14,8 @@
 ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent)
     : QObject(parent), m_rebuild(std::move(rebuild))
 {
-    for (auto signal : {&AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged})
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &ShellRefresh::schedule);
+    for (auto signal : {&AppState::lightboxChanged, &AppState::toastChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
     connect(&state.composer(), &Composer::changed, this, &ShellRefresh::schedule);
     connect(&state.sheets(), &Sheets::changed, this, &ShellRefresh::schedule);
@@ -24,9 +26,9 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
     connect(&state.windowLayout(), &WindowLayout::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     // Plan usage comes from the machines and the people; merge holds from the repositories.
-    for (auto signal : {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::tasksChanged,
-                        &FactoryReader::savedFactoriesChanged, &FactoryReader::machinesChanged, &FactoryReader::membersChanged,
-                        &FactoryReader::meChanged, &FactoryReader::reposChanged})
+    for (auto signal : {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::feedTasksChanged,
+             &FactoryReader::savedFactoriesChanged, &FactoryReader::machinesChanged, &FactoryReader::membersChanged,
+             &FactoryReader::meChanged, &FactoryReader::reposChanged})
         connect(&state.factory(), signal, this, &ShellRefresh::schedule);
 }
 

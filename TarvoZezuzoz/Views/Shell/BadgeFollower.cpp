@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QTimer>
 
@@ -10,9 +11,9 @@ BadgeFollower::BadgeFollower(AppState& state, LauncherBadge& badge, std::functio
                              QObject* parent)
     : QObject(parent), m_state(state), m_badge(badge), m_waiting(std::move(waiting)), m_enabled(std::move(enabled))
 {
-    connect(&state, &AppState::tasksChanged, this, &BadgeFollower::schedule);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &BadgeFollower::schedule);
     connect(&state.factory(), &FactoryReader::factoryChanged, this, &BadgeFollower::schedule);
-    connect(&state.factory(), &FactoryReader::tasksChanged, this, &BadgeFollower::schedule);
+    connect(&state.factory(), &FactoryReader::feedTasksChanged, this, &BadgeFollower::schedule);
     apply();
 }
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 void openTask(AppState& state, const std::string& id)
 {
     const TaskDestination target = DeepLinks::taskDestination(id, [&](const std::string& candidate) {
-        return state.factory().task(candidate) != nullptr;
+        return state.taskSource().task(candidate) != nullptr;
     });
     if (target.known) {
         state.openFullView(target.id);

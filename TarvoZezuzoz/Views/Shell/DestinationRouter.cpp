@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -69,7 +70,7 @@ QString DestinationRouter::pageKey() const
     if (m_state.composer().isComposing())
         return QString(composeKey);
     if (const auto& focused = m_state.navigation().focusedTask()) {
-        const ZezuzozTask* task = m_state.factory().task(*focused);
+        const ZezuzozTask* task = m_state.taskSource().task(*focused);
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
     }
     if (const auto& live = m_state.navigation().liveSessionShown())

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
@@ -26,7 +27,7 @@ constexpr std::string_view lastPagePrefix = "lastPage.";
 WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObject* parent)
     : QObject(parent), m_state(state), m_appDefaults(appDefaults)
 {
-    connect(&state, &AppState::tasksChanged, this, &WindowHandlers::stateChanged);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &WindowHandlers::stateChanged);
     connect(&state.navigation(), &Navigation::changed, this, &WindowHandlers::stateChanged);
     followFactory();
     connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
@@ -38,7 +39,7 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
     showNotice();
     goalsMaybeChanged();
     m_destination = state.navigation().destination().encoded();
-    m_taskCount = state.factory().tasks().size();
+    m_taskCount = state.taskSource().tasks().size();
     m_state.keepSelectionInGoal();
     stateChanged();
 }
@@ -51,7 +52,7 @@ std::optional<std::string> WindowHandlers::viewing(const AppState& state)
         return state.navigation().focusedTask();
     if (!state.navigation().showInspector() || state.navigation().destination().kind() != Destination::Kind::goal)
         return std::nullopt;
-    for (const ZezuzozTask& task : state.factory().tasks())
+    for (const ZezuzozTask& task : state.taskSource().tasks())
         if (task.id == state.navigation().selectedTask())
             return task.id;
     return std::nullopt;
@@ -62,7 +63,7 @@ void WindowHandlers::stateChanged()
     m_state.factory().view(viewing(m_state));
     const std::string destination = m_state.navigation().destination().encoded();
     const bool moved = destination != m_destination;
-    const std::size_t taskCount = m_state.factory().tasks().size();
+    const std::size_t taskCount = m_state.taskSource().tasks().size();
     if (!moved && taskCount == m_taskCount)
         return;
     m_destination = destination;
@@ -162,7 +163,7 @@ void WindowHandlers::restorePage()
     }
     std::optional<std::string> focusedGoal;
     if (focused)
-        if (const ZezuzozTask* task = m_state.factory().task(*focused))
+        if (const ZezuzozTask* task = m_state.taskSource().task(*focused))
             focusedGoal = task->goalID;
     const std::optional<Destination> page = PageRestore::destinationAfterSnapshot(
         m_state.navigation().destination(), factory.zezuzozGoals(), focusedGoal, remembered, factory.goalRenames());

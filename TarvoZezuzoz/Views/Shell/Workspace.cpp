@@ -14,6 +14,7 @@
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -266,7 +267,7 @@ const Transition& Workspace::panelMotion()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.windowLayout().isWide() && m_state.factory().task(m_state.navigation().selectedTask());
+    const bool docked = m_state.taskPanelVisible() && m_state.windowLayout().isWide() && m_state.taskSource().task(m_state.navigation().selectedTask());
     if (m_dockedInspector && !docked)
         Transitions::leave(*m_dockedInspector, panelMotion());
     const bool opens = !m_dockedInspector;
@@ -295,7 +296,7 @@ void Workspace::syncFloating()
         m_floatingSidebar->place(fullSidebarWidth, railInset);
         m_floatingSidebar->raise();
     }
-    const bool floats = narrow && m_state.taskPanelVisible() && m_state.factory().task(m_state.navigation().selectedTask());
+    const bool floats = narrow && m_state.taskPanelVisible() && m_state.taskSource().task(m_state.navigation().selectedTask());
     if (m_floatingInspector && !floats)
         Transitions::leave(*m_floatingInspector, panelMotion());
     const bool floatsIn = !m_floatingInspector;

@@ -199,7 +199,7 @@ std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(con
 {
     const FeedState& feed = factory.feed();
     const std::vector<UsageAccount> accounts = LiveAdapter::usageAccounts(feed.machines(), feed.members(), {}, m_now());
-    const std::optional<std::string> me = factory.member() ? std::optional<std::string>(factory.member()->login) : std::nullopt;
+    const std::optional<std::string> me = factory.signedInMember() ? std::optional<std::string>(factory.signedInMember()->login) : std::nullopt;
     const std::optional<UsageAccount> busiest = UsageSummary::busiest(accounts, me);
     const UsageWindow* session = busiest ? UsageSummary::sessionWindow(*busiest) : nullptr;
     const std::optional<std::string> text = busiest ? UsageSummary::text(*busiest, !m_state.windowLayout().isWide()) : std::nullopt;

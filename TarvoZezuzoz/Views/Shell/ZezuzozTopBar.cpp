@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
@@ -316,7 +317,7 @@ QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
     ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.navigation().destination(), ZezuzozData::goal(m_state.liveData(), m_state.navigation().destination().payload()).name));
     back->setToolTip(QStringLiteral("Back (Esc)"));
     connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
-    const ZezuzozTask* task = m_state.factory().task(id);
+    const ZezuzozTask* task = m_state.taskSource().task(id);
     auto* idLabel = new ThemedLabel(QString::fromStdString(id), Theme::textMuted, QFontDatabase::systemFont(QFontDatabase::FixedFont), this);
     QFont mono = idLabel->font();
     mono.setPixelSize(12);

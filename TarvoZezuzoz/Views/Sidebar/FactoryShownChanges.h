@@ -5,10 +5,19 @@
 // the factory's icon.
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Live/ZezuzozIcon.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 
-#include <vector>
+#include <functional>
+#include <utility>
 
-inline const std::vector<ClientFollow::Signal> factoryShownChanges{&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged,
-    &FactoryReader::statusChanged, &FactoryReader::meChanged,
-    &FactoryReader::githubStatusChanged, &FactoryReader::factoryIconChanged};
+// A follower owned by `parent` that runs `refresh` once after any burst of those changes.
+inline ClientFollow* followFactoryShown(const FactoryReader& factory, std::function<void()> refresh, QObject* parent)
+{
+    auto* follower = new ClientFollow(factory,
+        {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::statusChanged,
+            &FactoryReader::meChanged, &FactoryReader::githubStatusChanged},
+        std::move(refresh), parent);
+    QObject::connect(&factory.factoryIcon(), &ZezuzozIcon::iconChanged, follower, &ClientFollow::schedule);
+    return follower;
+}

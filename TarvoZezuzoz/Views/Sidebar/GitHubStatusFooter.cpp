@@ -59,8 +59,8 @@ QUrl GitHubStatusFooter::link(const Wire::GitHubStatus& status)
 }
 
 GitHubStatusFooter::GitHubStatusFooter(AppState& state, OpenUrl open, QWidget* parent)
-    : QWidget(parent), m_state(state), m_open(std::move(open)), m_follower(new ClientFollow(
-                                                                    state.factory(), factoryShownChanges, [this] { refresh(); }, this))
+    : QWidget(parent), m_state(state), m_open(std::move(open)), m_follower(followFactoryShown(
+                                                                    state.factory(), [this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("GitHubStatusFooter"));
     auto* column = new QVBoxLayout(this);

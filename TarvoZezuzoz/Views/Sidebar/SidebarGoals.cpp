@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -70,11 +71,11 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     connect(&state.preferences(), &Preferences::changed, m_schedule, &ClientFollow::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &ClientFollow::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &ClientFollow::schedule);
-    connect(&state.factory().changes(), &ChangeStream::goalsChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, m_schedule, &ClientFollow::schedule);
     connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &ClientFollow::schedule);
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &ClientFollow::schedule);
     // Task changes only move the counts.
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &ClientFollow::schedule);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &ClientFollow::schedule);
     m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged,
                                             &FactoryReader::followsChanged, &FactoryReader::goalOrderChanged, &FactoryReader::statusChanged});
     refresh();

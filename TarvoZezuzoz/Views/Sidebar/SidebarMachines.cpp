@@ -63,7 +63,7 @@ void addSpacer(SidebarRow& row)
 
 std::optional<std::string> myLogin(const FactoryReader& factory)
 {
-    return factory.member() ? std::optional(factory.member()->login) : std::nullopt;
+    return factory.signedInMember() ? std::optional(factory.signedInMember()->login) : std::nullopt;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 
 #include <QMenu>
@@ -36,15 +37,14 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     }
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
-    for (const auto signal : {&AppState::tasksChanged})
-        connect(&state, signal, m_schedule, &ClientFollow::schedule);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.navigation(), &Navigation::changed, m_schedule, &ClientFollow::schedule);
     connect(&state.preferences(), &Preferences::changed, m_schedule, &ClientFollow::schedule);
     connect(&state.preferences(), &Preferences::notificationsChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &ClientFollow::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &ClientFollow::schedule);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &ClientFollow::schedule);
     m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
                                             &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged, &FactoryReader::decisionsChanged,

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/PersonHover.h>
 
@@ -49,7 +50,7 @@ SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
     connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &ClientFollow::schedule);
-    connect(&state.factory().changes(), &ChangeStream::membersChanged, m_schedule, &ClientFollow::schedule);
+    connect(&state.taskSource().changes(), &ChangeStream::membersChanged, m_schedule, &ClientFollow::schedule);
     m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
                                             &FactoryReader::onlineChanged, &FactoryReader::sidebarPicksChanged});
     refresh();
@@ -67,7 +68,7 @@ std::vector<SidebarPerson> SidebarPeople::listed() const
         std::vector<SidebarMember> members;
         for (const Wire::Member& member : factory.sidebarMembers())
             members.push_back({member.login, LiveAdapter::person(member.login, factory.feed().members())});
-        const auto& me = factory.member();
+        const auto& me = factory.signedInMember();
         return SidebarRules::livePeople(members, factory.feed().online(), me ? std::optional(me->login) : std::nullopt);
     }
     const auto& presence = m_state.liveData().presence();

@@ -34,8 +34,8 @@ QString shownName(const AppState& state)
 } // namespace
 
 WorkspaceSwitcher::WorkspaceSwitcher(AppState& state, QWidget* parent)
-    : QAbstractButton(parent), m_state(state), m_follower(new ClientFollow(
-                                                   state.factory(), factoryShownChanges, [this] { refresh(); }, this))
+    : QAbstractButton(parent), m_state(state), m_follower(followFactoryShown(
+                                                   state.factory(), [this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("WorkspaceSwitcher"));
     setFocusPolicy(Qt::NoFocus);

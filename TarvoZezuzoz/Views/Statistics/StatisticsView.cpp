@@ -293,7 +293,7 @@ void StatisticsView::takeAnswer()
 bool StatisticsView::isAdmin() const
 {
     const bool signedIn = m_state.factory().isSignedIn();
-    return StatsScreenRules::isAdmin(signedIn, signedIn ? m_state.factory().member() : std::nullopt);
+    return StatsScreenRules::isAdmin(signedIn, signedIn ? m_state.factory().signedInMember() : std::nullopt);
 }
 
 bool StatisticsView::narrow() const

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -126,8 +126,8 @@ PlanSection::PlanSection(AppState& state, std::string taskID, bool titled, QWidg
     column->addLayout(m_steps);
     connect(m_toggle, &QPushButton::clicked, this, &PlanSection::toggleChanges);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
         if (name == demoToggle)
             toggleChanges();
@@ -137,7 +137,7 @@ PlanSection::PlanSection(AppState& state, std::string taskID, bool titled, QWidg
 
 bool PlanSection::changesShown() const
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     return task && PlanSectionRules::changesShown(*task, m_showChanges);
 }
 
@@ -150,7 +150,7 @@ void PlanSection::toggleChanges()
 void PlanSection::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     const std::pair<int, int> versionAndState{task->planVersion, int(task->state)};

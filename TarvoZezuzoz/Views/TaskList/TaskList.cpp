@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
@@ -214,7 +214,7 @@ void TaskListView::prepareRows()
 {
     if (std::exchange(m_prepared, true))
         return;
-    m_preparations = m_delegate->painter().preparations(schemeOf(*m_view), devicePixelRatioF(), m_state.factory().me());
+    m_preparations = m_delegate->painter().preparations(schemeOf(*m_view), devicePixelRatioF(), m_state.taskSource().me());
     std::ranges::reverse(m_preparations);
     m_prepare->start(0);
 }

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QAbstractItemView>
@@ -32,13 +32,13 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     } else if (const ZezuzozTask* task = groups->task(index)) {
         const auto& cursor = m_state.navigation().keyboardCursor();
         const TaskRowPainter::Look look{scheme,
-                                        m_columns,
-                                        m_state.factory().me(),
-                                        m_state.clock().wallNow(),
-                                        TaskListRules::isSelected(m_state.navigation().showInspector(), m_state.navigation().selectedTask(), task->id),
-                                        cursor && *cursor == task->id,
-                                        ratio,
-                                        &m_cuts.begin(index, option.rect)};
+            m_columns,
+            m_state.taskSource().me(),
+            m_state.clock().wallNow(),
+            TaskListRules::isSelected(m_state.navigation().showInspector(), m_state.navigation().selectedTask(), task->id),
+            cursor && *cursor == task->id,
+            ratio,
+            &m_cuts.begin(index, option.rect)};
         if (const std::optional<QRectF> chip = m_painter.paintRow(*painter, option.rect, *task, TaskProgressFooter(m_state, *task, true), look))
             m_effortChips[task->id] = chip->translated(-option.rect.topLeft());
         else

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
@@ -78,15 +79,15 @@ CustomModelDialog::CustomModelDialog(AppState& state, const ZezuzozTask& task, Q
     connect(useButton, &QPushButton::clicked, this, &CustomModelDialog::use);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_problem->hide(); });
-    connect(&m_state, &AppState::tasksChanged, this, &CustomModelDialog::followTask);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &CustomModelDialog::followTask);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &CustomModelDialog::followTask);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &CustomModelDialog::followTask);
     followTask();
 }
 
 // The words follow the agent the task has now; the typed name stays.
 void CustomModelDialog::followTask()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task) {
         reject();
         return;
@@ -110,7 +111,7 @@ void CustomModelDialog::use()
         return;
     }
     // The agent of the task as it is now: it may have changed while the dialog was open.
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || AgentModelRules::isLocked(task->state)) {
         reject();
         return;
@@ -150,7 +151,7 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
 
     stack->addWidget(m_agentRow);
     stack->addWidget(m_modelRow);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (changes.reset || std::ranges::count(changes.updated, m_taskID) || std::ranges::count(changes.added, m_taskID)
             || std::ranges::count(changes.removed, m_taskID))
             refresh();
@@ -174,7 +175,7 @@ bool AgentModelRows::showsCaption() const
 
 void AgentModelRows::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
@@ -197,7 +198,7 @@ void AgentModelRows::fillAgentMenu(const ZezuzozTask& task)
     m_agentMenu->clear();
     auto* group = new QActionGroup(m_agentMenu);
     group->setExclusive(true);
-    for (const std::string& kind : AgentModelRules::agentOptions(m_state.factory().isLive(), m_state.composer().liveAgents(), task.builder)) {
+    for (const std::string& kind : AgentModelRules::agentOptions(m_state.taskSource().isLive(), m_state.composer().liveAgents(), task.builder)) {
         QAction* option = m_agentMenu->addAction(QString::fromStdString(AgentModelRules::agentTitle(kind)));
         option->setData(QString::fromStdString(kind));
         option->setIcon(AgentMark::image(kind, 14));
@@ -236,7 +237,7 @@ void AgentModelRows::fillModelMenu(const ZezuzozTask& task)
 
 void AgentModelRows::chooseAgent(const std::string& kind)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task || kind == task->builder)
         return;
     m_state.operations().setAgent(m_taskID, kind, AgentModelRules::modelAfterSwitch(task->model, kind));
@@ -244,14 +245,14 @@ void AgentModelRows::chooseAgent(const std::string& kind)
 
 void AgentModelRows::chooseModel(const std::optional<std::string>& model)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (task)
         m_state.operations().setAgent(m_taskID, task->builder, model);
 }
 
 void AgentModelRows::chooseOtherModel()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     delete m_dialog;

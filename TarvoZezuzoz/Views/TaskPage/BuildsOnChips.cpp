@@ -1,7 +1,7 @@
 #include "StageTrack.h"
 
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -102,7 +102,7 @@ BuildsOnChips::BuildsOnChips(AppState& state, std::string taskID, bool editable,
     box->setContentsMargins(0, 0, 0, 0);
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // Whether a dependency ended, or appeared, changes how its chip looks: follow every task.
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &BuildsOnChips::followLinkingTask);
     refresh();
     followLinkingTask();
@@ -137,7 +137,7 @@ void BuildsOnChips::refresh()
 {
     TaskCardsSupport::clearLayout(layout());
     m_addButton = nullptr;
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
@@ -156,11 +156,11 @@ void BuildsOnChips::refresh()
 
 QWidget* BuildsOnChips::dependencyChip(std::size_t, const std::string& id, QWidget* parent)
 {
-    auto* chip = new BuildsOnParts::DependencyChip(id, dependencyChipLook(id, m_state.factory().tasks()), parent);
+    auto* chip = new BuildsOnParts::DependencyChip(id, dependencyChipLook(id, m_state.taskSource().tasks()), parent);
     chip->onOpen([this, id] { TaskCardsSupport::openTaskSoon(m_state, id); });
     if (m_editable)
         chip->addRemove(tr("Stop waiting on %1").arg(QString::fromStdString(id)), [this, id] {
-            if (const ZezuzozTask* task = m_state.factory().task(m_taskID))
+            if (const ZezuzozTask* task = m_state.taskSource().task(m_taskID))
                 m_state.operations().setAfter(m_taskID, withoutDependency(task->after, id));
         });
     return chip;
@@ -190,7 +190,7 @@ void BuildsOnChips::followLinkingTask()
 
 void BuildsOnChips::openPicker()
 {
-    if (pickerOpen() || !m_state.factory().task(m_taskID))
+    if (pickerOpen() || !m_state.taskSource().task(m_taskID))
         return;
     m_picker = new BuildsOnPopover(m_state, m_taskID, this);
     connect(m_picker, &BuildsOnPopover::closed, this, &BuildsOnChips::pickerClosed);

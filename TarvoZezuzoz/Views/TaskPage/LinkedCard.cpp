@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_column->addLayout(m_rows);
     m_footer = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("linked.footer"));
     m_column->addWidget(m_footer);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     for (const auto signal : {&FactoryReader::intakeChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
@@ -60,7 +61,7 @@ LinkedCard::~LinkedCard() = default;
 
 QWidget* LinkedCard::originRow(QWidget* parent)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const IntakeRequest* origin = task && task->intakeID ? m_state.demo().intakeRequest(*task->intakeID) : nullptr;
     const std::string requestID = origin->id;
     // The whole origin row takes the click, gaps included.
@@ -93,7 +94,7 @@ QWidget* LinkedCard::originRow(QWidget* parent)
 
 void LinkedCard::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     const IntakeRequest* origin = task->intakeID ? m_state.demo().intakeRequest(*task->intakeID) : nullptr;

@@ -1,6 +1,6 @@
 #include "StageTrack.h"
 
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -107,7 +107,7 @@ QStringList StageTrack::notes() const
 void StageTrack::refresh()
 {
     TaskCardsSupport::clearLayout(m_row);
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;

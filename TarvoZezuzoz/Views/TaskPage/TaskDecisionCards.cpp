@@ -1,6 +1,6 @@
 #include "TaskDecisionCards.h"
 
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -97,7 +97,7 @@ QWidget* TaskDecisionCards::cardWidget(DecisionCard which) const
 
 void TaskDecisionCards::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     const std::optional<WaitingAgent> waiting
         = m_waiting ? std::optional(WaitingAgent{.asksPermission = m_waiting->permission().has_value()}) : std::nullopt;

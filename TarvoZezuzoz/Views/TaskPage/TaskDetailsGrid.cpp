@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Machines/ShareableChip.h>
@@ -148,9 +149,9 @@ TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* p
     m_stack->setSpacing(11);
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // Rows read other tasks (what it builds on, what builds on it), machines, sessions and sign-in.
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, later);
-    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, later);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state.taskSource().changes(), &ChangeStream::goalsChanged, this, later);
+    connect(&m_state.taskSource().changes(), &ChangeStream::membersChanged, this, later);
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, later);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, later);
     connect(&m_state.demo(), &DemoOrganisation::sessionsChanged, this, later);
@@ -169,7 +170,7 @@ RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
 {
     const auto where = m_state.demo().sessionPlacement(task.id);
     // The machines model's queue, which waits for a free slot, not the board's queued flag.
-    return {.signedIn = m_state.factory().isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.demo().queuedIDs().contains(task.id)};
+    return {.signedIn = m_state.taskSource().isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.demo().queuedIDs().contains(task.id)};
 }
 
 void TaskDetailsGrid::refresh()
@@ -180,14 +181,14 @@ void TaskDetailsGrid::refresh()
     }
     TaskCardsSupport::clearLayout(m_stack);
     m_rows.clear();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
-    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.factory().isLive()),
-                            .hasWaitingText = waitingOnText(*task, m_state.factory().tasks()).has_value(),
-                            .blocksOthers = !m_state.operations().blocked(task->id).empty(),
-                            .runsOn = runsOnForm(*task, runsOnFacts(*task))};
+    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.taskSource().isLive()),
+        .hasWaitingText = waitingOnText(*task, m_state.taskSource().tasks()).has_value(),
+        .blocksOthers = !m_state.operations().blocked(task->id).empty(),
+        .runsOn = runsOnForm(*task, runsOnFacts(*task))};
     m_rows = detailRows(*task, facts);
     m_stack->addWidget(new SectionLabel(tr("Details"), this));
     for (const DetailRow row : m_rows) {
@@ -214,7 +215,7 @@ std::vector<QWidget*> TaskDetailsGrid::keptViews() const
 
 QWidget* TaskDetailsGrid::buildsOnValue(const ZezuzozTask& task)
 {
-    const bool editable = afterEditable(task, m_state.factory().isLive());
+    const bool editable = afterEditable(task, m_state.taskSource().isLive());
     if (m_buildsOn)
         m_buildsOn->setEditable(editable);
     else
@@ -232,7 +233,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::buildsOn: return buildsOnValue(task);
     case DetailRow::waiting:
         return DetailsParts::inTwoLines(
-            ThemedLabel::line(waitingOnText(task, m_state.factory().tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
+            ThemedLabel::line(waitingOnText(task, m_state.taskSource().tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
     case DetailRow::blocks: return blocksValue(task);
     case DetailRow::otherRepos: return followUpsValue(task);
     case DetailRow::owner: return ownerValue(task);
@@ -289,7 +290,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
             auto* chip = DetailsParts::taskLink(id, Theme::monospacedFont(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
-            const ZezuzozTask* other = m_state.factory().task(id);
+            const ZezuzozTask* other = m_state.taskSource().task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
             return chip;
         },
@@ -342,7 +343,7 @@ QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
     if (!m_agentModelRows)
         m_agentModelRows = new AgentModelRows(m_state, task.id, this);
     const auto where = m_state.demo().sessionPlacement(task.id);
-    m_agentModelRows->setHasSession(m_state.factory().isLive() ? task.worker.has_value() : where.session != nullptr);
+    m_agentModelRows->setHasSession(m_state.taskSource().isLive() ? task.worker.has_value() : where.session != nullptr);
     return m_agentModelRows;
 }
 

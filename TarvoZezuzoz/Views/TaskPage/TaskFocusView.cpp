@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
@@ -110,8 +111,8 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
-    connect(&m_state, &AppState::tasksChanged, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::foldsChanged, this, &TaskFocusView::scheduleRefresh);
@@ -135,7 +136,7 @@ TaskFocusView::~TaskFocusView()
 
 const ZezuzozTask* TaskFocusView::task() const
 {
-    return m_state.factory().task(m_taskID);
+    return m_state.taskSource().task(m_taskID);
 }
 
 bool TaskFocusView::signedIn() const

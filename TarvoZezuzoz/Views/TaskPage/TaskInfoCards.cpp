@@ -2,7 +2,7 @@
 
 #include "LinkedCard.h"
 #include "TaskDetailsGrid.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -127,7 +127,7 @@ TaskInfoCards::TaskInfoCards(AppState& state, std::string taskID, QWidget* paren
     m_stack->setSpacing(14);
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // The effort card lists the effort's other tasks, and risk follows the policy.
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, later);
     refresh();
 }
@@ -142,7 +142,7 @@ QWidget* TaskInfoCards::scrollTarget(const QString& identity) const
 
 void TaskInfoCards::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     m_shown = task ? infoCards(*task, m_state.operations().risk(*task).has_value()) : std::vector<InfoCard>{};
     for (const InfoCard which : InfoCardParts::allInfoCards) {

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/InFlight.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -166,7 +166,7 @@ PlanDecisionCard::PlanDecisionCard(AppState& state, std::string taskID, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    connect(&m_state, &AppState::tasksChanged, this, &PlanDecisionCard::scheduleRefresh);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &PlanDecisionCard::scheduleRefresh);
     connect(&m_state, &AppState::inFlightChanged, this, &PlanDecisionCard::scheduleRefresh);
 }
 
@@ -195,7 +195,7 @@ void PlanDecisionCard::scheduleRefresh()
 
 void PlanDecisionCard::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task) {
         // Hidden explicitly, so that a host's layout does not show it either.
         if (!m_hiddenAsUnknown) {
@@ -209,8 +209,8 @@ void PlanDecisionCard::refresh()
         show();
     }
     const std::optional<RiskAssessment> risk = m_state.operations().risk(*task);
-    Shown shown{*task, m_state.factory().me(), risk ? std::optional(risk->approvals) : std::nullopt, inFlight(),
-                m_keepTitle};
+    Shown shown{*task, m_state.taskSource().me(), risk ? std::optional(risk->approvals) : std::nullopt, inFlight(),
+        m_keepTitle};
     if (m_content && m_shown == shown)
         return;
     m_shown = std::move(shown);
@@ -268,7 +268,7 @@ void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     QWidget* content = column.parentWidget();
     const std::optional<RiskAssessment> risk = state().operations().risk(task);
     const ApprovalRules::Approvals shown =
-        ApprovalRules::approvals(task, state().factory().me(), risk ? std::optional(risk->approvals) : std::nullopt);
+        ApprovalRules::approvals(task, state().taskSource().me(), risk ? std::optional(risk->approvals) : std::nullopt);
 
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
@@ -281,7 +281,7 @@ void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     header->addWidget(new SignOffMeter(shown.done, shown.needed, content));
     column.addLayout(header);
 
-    const Agent me = state().factory().me();
+    const Agent me = state().taskSource().me();
     for (const Agent& person : task.approvals)
         column.addWidget(new SignOffRow(person, approvalText(ApprovalRules::signOffText(task)), me, content));
     if (shown.pending) {

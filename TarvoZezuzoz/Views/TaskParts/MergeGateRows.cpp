@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -54,9 +54,9 @@ MergeGateContext mergeGateContext(const AppState& state, const ZezuzozTask& task
     MergeGateContext context;
     context.task = task;
     context.gate = state.operations().mergeGate(task);
-    context.me = state.factory().me();
+    context.me = state.taskSource().me();
     context.risk = state.operations().risk(task);
-    context.policyAutoMerges = state.policy().autoMerges;
+    context.policyAutoMerges = state.policyInForce().autoMerges;
     context.autoMerging = state.operations().autoMerging().contains(task.id);
     context.mergeInFlight = state.isInFlight(task.id, Kind::merge);
     context.holdInFlight = state.isInFlight(task.id, Kind::holdMerge);

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerBlocks.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
@@ -154,7 +154,7 @@ QuestionBlock::QuestionBlock(AppState& state, std::string taskID, std::string qu
     m_replyRow = buildReplyRow();
     m_replyRow->hide();
     m_column->addWidget(m_replyRow);
-    connect(&m_state, &AppState::tasksChanged, this, &QuestionBlock::scheduleRefresh);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &QuestionBlock::scheduleRefresh);
     refresh();
 }
 
@@ -175,7 +175,7 @@ void QuestionBlock::scheduleRefresh()
 
 void QuestionBlock::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task) {
         // Hidden explicitly, so that a host's layout does not show it either.
         if (!m_hiddenAsUnknown) {
@@ -219,7 +219,7 @@ void QuestionBlock::rebuildContent()
 
 QWidget* QuestionBlock::buildHeader()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     auto* header = new QWidget(m_content);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
@@ -235,7 +235,7 @@ QWidget* QuestionBlock::buildHeader()
 
 QWidget* QuestionBlock::buildContext()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const QuestionRules::Context context = QuestionRules::context(*task);
     if (const auto* comment = std::get_if<Comment>(&context)) {
         auto* card = new QuestionPanel(Theme::cardBG, 0.7, std::nullopt, 8, m_content);
@@ -274,7 +274,7 @@ QWidget* QuestionBlock::buildContext()
 
 QWidget* QuestionBlock::buildAnswers()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     auto* answers = new QWidget(m_content);
     answers->setObjectName(QStringLiteral("questionAnswers"));
     const QString replyLabel = QString::fromUtf8(QuestionRules::replyLabel.data(), qsizetype(QuestionRules::replyLabel.size()));

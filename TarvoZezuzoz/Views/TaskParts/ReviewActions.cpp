@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/TaskParts/CountdownMergeButton.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
@@ -118,7 +119,7 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
 {
     setObjectName(QStringLiteral("reviewActions"));
     // The change stream tells every task update, the factory's as well as the sample's.
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &ReviewActions::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &ReviewActions::scheduleRefresh);
     connect(&m_state, &AppState::inFlightChanged, this, &ReviewActions::scheduleRefresh);
     for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);
@@ -141,7 +142,7 @@ void ReviewActions::flush()
 void ReviewActions::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task) {
         m_shown.reset();
         delete m_content;
@@ -375,7 +376,7 @@ void ReviewActions::openOverlap(const std::string& id)
 
 void ReviewActions::resolveWith(HandRaise::Option::Effect effect)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     m_state.operations().resolveHand(m_taskID, handOption(*task, effect), "");

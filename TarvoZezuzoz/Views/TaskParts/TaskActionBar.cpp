@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -27,7 +27,7 @@ TaskActionBar::TaskActionBar(AppState& state, std::string taskID, QWidget* paren
     m_flow->setContentsMargins(0, 0, 0, 0);
     m_flow->setSpacing(buttonSpacing);
     m_flow->setLineSpacing(buttonSpacing);
-    connect(&state, &AppState::tasksChanged, this, &TaskActionBar::scheduleRefresh);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &TaskActionBar::scheduleRefresh);
     connect(&state, &AppState::inFlightChanged, this, &TaskActionBar::scheduleRefresh);
     refresh();
 }
@@ -39,7 +39,7 @@ void TaskActionBar::scheduleRefresh()
 
 void TaskActionBar::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     const std::vector<TaskNextAction> actions = task ? TaskNextActions::of(*task) : std::vector<TaskNextAction>{};
     if (actions != m_actions)
         rebuild(actions);
@@ -120,7 +120,7 @@ void TaskActionBar::perform(TaskNextAction action)
     case TaskNextAction::runNow: return m_state.operations().forceStart(m_taskID);
     case TaskNextAction::schedule: break;
     }
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     QAbstractButton* anchor = button(TaskNextAction::schedule);
     if (task && anchor)
         m_presentations->open(TaskPresentation::scheduling, *task, anchor->geometry());

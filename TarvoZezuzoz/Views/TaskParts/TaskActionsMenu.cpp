@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -54,7 +54,7 @@ const std::function<void()>* TaskActionButtons::handler(TaskAction action) const
 
 void TaskActionButtons::addGroups()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     const TaskActions::Context context =
@@ -96,7 +96,7 @@ void TaskActionButtons::addItem(TaskAction action)
         return;
     }
     if (action == TaskAction::toggleShareable) {
-        const ZezuzozTask* task = m_state.factory().task(m_taskID);
+        const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
         item->setCheckable(true);
         item->setChecked(task && task->shareable);
         connect(item, &QAction::toggled, this, [this](bool shareable) { m_state.operations().setShareable(m_taskID, shareable); });
@@ -225,7 +225,7 @@ bool TaskActionsMenu::openElsewhere(TaskPresentation presentation) const
 
 void TaskActionsMenu::follow(TaskPresentations::Opening opening)
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     for (const TaskPresentation presentation : TaskPresentations::all) {
         if (!asked(presentation) || isPresenting(presentation))
             continue;

@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QEvent>
@@ -113,9 +113,9 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
         update();
     });
     connect(&m_state.composer(), &Composer::changed, this, &TaskComposer::draftChangedInState);
-    connect(&m_state, &AppState::tasksChanged, this, &TaskComposer::scheduleRefresh);
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &TaskComposer::scheduleRefresh);
     // The factory's task updates come only through the change stream.
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
     followDemo();
     if (const ZezuzozTask* task = shownTask())
         m_wasSteerable = TaskComposerRules::isSteerable(*task);
@@ -125,7 +125,7 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
 
 const ZezuzozTask* TaskComposer::shownTask() const
 {
-    return m_state.factory().task(m_taskID);
+    return m_state.taskSource().task(m_taskID);
 }
 
 QWidget* TaskComposer::buildModeRow()
@@ -290,7 +290,7 @@ std::vector<ZezuzozTask> TaskComposer::taskMatches(const std::optional<TaskRefQu
 {
     if (!query)
         return {};
-    return TaskRefQuery::matches(m_state.factory().tasks(), query->term, pickerRows);
+    return TaskRefQuery::matches(m_state.taskSource().tasks(), query->term, pickerRows);
 }
 
 ComposerSubmit TaskComposer::submit() const
@@ -432,7 +432,7 @@ void TaskComposer::refreshModeRow(const ZezuzozTask& task)
 
 void TaskComposer::refreshSuggestions(const ZezuzozTask& task)
 {
-    m_suggestionRow->setVisible(TaskComposerRules::offersSuggestions(m_mode, task, m_state.factory().isLive()));
+    m_suggestionRow->setVisible(TaskComposerRules::offersSuggestions(m_mode, task, m_state.taskSource().isLive()));
     const std::vector<std::string> texts = TaskComposerRules::suggestions(task.state);
     for (std::size_t index = 0; index < m_suggestions.size() && index < texts.size(); ++index) {
         m_suggestions[index]->setText(QString::fromStdString(texts[index]));

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLayout>
 #include <QPainter>
@@ -63,7 +63,7 @@ std::function<void()> coalesced(QObject* context, std::function<void()> refresh)
 
 void followTask(AppState& state, const std::string& taskID, QObject* context, const std::function<void()>& later)
 {
-    QObject::connect(&state.factory().changes(), &ChangeStream::tasksChanged, context, [taskID, later](const ListChanges& changes) {
+    QObject::connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, context, [taskID, later](const ListChanges& changes) {
         const auto names = [&](const std::vector<std::string>& ids) { return std::ranges::find(ids, taskID) != ids.end(); };
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
             later();

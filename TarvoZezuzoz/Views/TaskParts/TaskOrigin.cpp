@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
@@ -59,7 +59,7 @@ TaskOrigin::TaskOrigin(AppState& state, std::string taskID, QWidget* parent) : Q
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(12);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (changes.reset || std::ranges::count(changes.updated, m_taskID) || std::ranges::count(changes.added, m_taskID)
             || std::ranges::count(changes.removed, m_taskID))
             refresh();
@@ -83,7 +83,7 @@ void TaskOrigin::open(const TaskOriginRules::Entry& entry)
 
 void TaskOrigin::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     auto entries = task ? TaskOriginRules::entries(*task) : std::vector<TaskOriginRules::Entry>{};
     if (entries == m_entries && (m_row->count() > 0 || entries.empty())) {
         setVisible(!m_entries.empty());

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -41,8 +41,8 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     m_row->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &OwnerMenu::pick);
     // Sample tasks change through the state's own signal, a factory's tasks through the change stream.
-    connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &OwnerMenu::scheduleRefresh);
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, &OwnerMenu::scheduleRefresh);
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state.popovers(), &TaskPopovers::changed, this, &OwnerMenu::follow);
     tintButton();
     refresh();
@@ -93,11 +93,11 @@ void OwnerMenu::showContent(bool shown)
 
 void OwnerMenu::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     showContent(task != nullptr);
     if (!task)
         return;
-    const Agent me = m_state.factory().me();
+    const Agent me = m_state.taskSource().me();
     const bool ownerIsMe = isSameMember(task->owner, me);
     // Asked only for the person's own task: anyone may take over someone else's open task.
     const bool plain = TaskOwner::isPlain(task->state, ownerIsMe, !ownerIsMe || m_state.operations().canReassign(m_taskID));
@@ -136,7 +136,7 @@ void OwnerMenu::pick()
 
 void OwnerMenu::openPicker()
 {
-    if (!m_state.factory().task(m_taskID))
+    if (!m_state.taskSource().task(m_taskID))
         return;
     m_picker = new AssignPopover(m_state, m_taskID, this);
     m_picker->setObjectName(QStringLiteral("ownerMenu.picker"));
@@ -172,8 +172,8 @@ TaskOwnership::TaskOwnership(AppState& state, std::string taskID, int avatarSize
     m_agentName->setTextFormat(Qt::PlainText);
     m_row->addWidget(m_agentName);
     m_row->addStretch(1);
-    connect(&state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
@@ -190,7 +190,7 @@ void TaskOwnership::showContent(bool shown)
 
 void TaskOwnership::refresh()
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     showContent(task != nullptr);
     if (!task)
         return;

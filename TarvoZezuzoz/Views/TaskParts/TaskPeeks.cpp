@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -348,8 +348,8 @@ QWidget* DiscussionList::makeRow(const Comment& comment)
     body->setSpacing(4);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* name = new ThemedLabel(authorName(comment.author, m_state.factory().me()), Theme::text,
-                                 Theme::font(12.5, QFont::DemiBold), row);
+    auto* name = new ThemedLabel(authorName(comment.author, m_state.taskSource().me()), Theme::text,
+        Theme::font(12.5, QFont::DemiBold), row);
     name->setObjectName(QStringLiteral("commentAuthor"));
     name->setTextFormat(Qt::PlainText);
     header->addWidget(name);

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
@@ -122,9 +123,9 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
     connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.operations().openInBrowser(link); });
     connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
-    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
+    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.factory(), &FactoryReader::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     refresh();
@@ -176,14 +177,14 @@ void TaskTimeline::setFilter(Filter filter)
 
 std::vector<Comment> TaskTimeline::comments() const
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     return task ? InspectorRules::comments(*task, m_state.demo().postedComments()) : std::vector<Comment>();
 }
 
 // The rows by pointer into the task and its comments; `held` keeps what they point into.
 std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 {
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return {};
     const auto posted = m_state.demo().postedComments().find(m_taskID);
@@ -213,12 +214,12 @@ std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 void TaskTimeline::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     TimelineRowLayout::Context context;
     context.task = task;
-    context.me = m_state.factory().me();
+    context.me = m_state.taskSource().me();
     context.people = ZezuzozData::people(m_state.liveData());
-    for (const ZezuzozTask& known : m_state.factory().tasks())
+    for (const ZezuzozTask& known : m_state.taskSource().tasks())
         context.knownTasks.insert(QString::fromStdString(known.id));
     context.written = TimelineEntries::written(m_state.factory().memories(), m_taskID);
     m_delegate->setContext(std::move(context));
@@ -383,14 +384,14 @@ void TaskTimeline::changeEvent(QEvent* event)
 void TaskTimeline::showMemory(const std::string& memoryID)
 {
     const FactoryReader& factory = m_state.factory();
-    const ZezuzozTask* task = factory.task(m_taskID);
+    const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;
     const auto& memories = factory.memories();
     const auto memory = std::ranges::find(memories, memoryID, &Wire::Memory::id);
     if (memory == memories.end())
         return;
-    const auto goalWithID = [&factory](std::string_view id) { return factory.goal(id); };
+    const auto goalWithID = [&factory](std::string_view id) { return factory.goalRecord(id); };
     const std::string goal = MemoryCardRules::goalName(*memory, goalWithID, task->goalName);
     m_state.popovers().setHighlightedMemory(memoryID);
     m_state.setDestination(Destination::goal(goal));

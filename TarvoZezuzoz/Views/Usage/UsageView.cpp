@@ -149,7 +149,7 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
 
-    m_schedule->follow(m_state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
+    m_schedule->follow(m_state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::factoryTasksChanged,
                                               &FactoryReader::factoryChanged});
     connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &ClientFollow::schedule);
     refresh();
@@ -267,7 +267,7 @@ std::vector<UsageAccount> UsageView::shownAccounts() const
     if (!live())
         return m_accounts;
     const FactoryReader& factory = m_state.factory();
-    return LiveAdapter::usageAccounts(factory.feed().machines(), factory.feed().members(), factory.zezuzozTasks(), m_state.clock().wallNow());
+    return LiveAdapter::usageAccounts(factory.feed().machines(), factory.feed().members(), factory.factoryTasks(), m_state.clock().wallNow());
 }
 
 void UsageView::askGoalTime()

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -216,16 +217,16 @@ std::vector<Screen> makeScreens()
         // A draft begun: the footer leads with its discard button. An app built again finds the
         // same draft kept and opens it, none set aside.
         overWindow("composer with a draft",
-                   [](AppState& app) {
-                       app.composer().startCompose();
-                       if (!app.composer().draft().isEmpty())
-                           return;
-                       ComposeDraft draft = app.composer().draft();
-                       draft.goal = "goal-auth";
-                       draft.title = "Rotate refresh tokens";
-                       draft.body = "Every refresh hands out a new token.";
-                       app.composer().setDraft(std::move(draft));
-                   }),
+            [](AppState& app) {
+                app.composer().startCompose();
+                if (!app.composer().draft().isEmpty())
+                    return;
+                ComposeDraft draft = app.composer().draft();
+                draft.goal = "goal-auth";
+                draft.title = "Rotate refresh tokens";
+                draft.body = "Every refresh hands out a new token.";
+                app.composer().setDraft(std::move(draft));
+            }),
         overWindow("palette", [](AppState& app) { app.palette().togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.palette().setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.sheets().setShowsFeedback(true); }),
@@ -234,58 +235,58 @@ std::vector<Screen> makeScreens()
         overWindow("restart line alert", [](AppState& app) { app.sheets().setConfirmsRestartLine(true); }),
         taskPopover("link popover", [](AppState& app) { app.popovers().setLinkingTask(std::string(richTask)); }),
         {"task page naming an effort",
-         [](ScreenHost& host) -> QWidget* {
-             QWidget* page = taskScreen({}, Navigation::TaskOpening::fullView).open(host);
-             host.app().popovers().setNamingEffort(std::string(richTask));
-             host.settleApp();
-             return page;
-         }},
+            [](ScreenHost& host) -> QWidget* {
+                QWidget* page = taskScreen({}, Navigation::TaskOpening::fullView).open(host);
+                host.app().popovers().setNamingEffort(std::string(richTask));
+                host.settleApp();
+                return page;
+            }},
         taskPopover("assign popover from the task page", [](AppState& app) { app.popovers().setAssigningTask(std::string(richTask)); }),
         taskPopover("schedule popover from the task page", [](AppState& app) { app.popovers().setSchedulingTask(std::string(richTask)); }),
         filterPopover<AssignPopover>("assign popover"),
         filterPopover<BuildsOnPopover>("builds-on popover"),
         filterPopover<ReviewersPopover>("reviewers popover"),
         {"schedule popover",
-         [](ScreenHost& host) -> QWidget* {
-             const ZezuzozTask* task = host.app().task(richTask);
-             if (!task)
-                 return nullptr;
-             auto& popover = static_cast<SchedulePopover&>(host.keep(std::make_unique<SchedulePopover>(host.app(), *task, &host.window())));
-             // Opened from the inspector's column at the window's trailing edge.
-             popover.showBeside(anchor(host, {host.window().width() - 60, 300}));
-             host.settleApp();
-             return &popover;
-         }},
+            [](ScreenHost& host) -> QWidget* {
+                const ZezuzozTask* task = host.app().taskSource().task(richTask);
+                if (!task)
+                    return nullptr;
+                auto& popover = static_cast<SchedulePopover&>(host.keep(std::make_unique<SchedulePopover>(host.app(), *task, &host.window())));
+                // Opened from the inspector's column at the window's trailing edge.
+                popover.showBeside(anchor(host, {host.window().width() - 60, 300}));
+                host.settleApp();
+                return &popover;
+            }},
         {"share popover",
-         [](ScreenHost& host) -> QWidget* {
-             auto* share = host.window().findChild<QAbstractButton*>(QStringLiteral("topbar.share"));
-             if (!share)
-                 return nullptr;
-             QTest::mouseClick(share, Qt::LeftButton);
-             host.settleApp();
-             return host.window().findChild<SharePopover*>();
-         }},
+            [](ScreenHost& host) -> QWidget* {
+                auto* share = host.window().findChild<QAbstractButton*>(QStringLiteral("topbar.share"));
+                if (!share)
+                    return nullptr;
+                QTest::mouseClick(share, Qt::LeftButton);
+                host.settleApp();
+                return host.window().findChild<SharePopover*>();
+            }},
         {"risk policy popover",
-         [](ScreenHost& host) -> QWidget* {
-             host.app().setDestination(Destination::goal("goal-auth"));
-             host.settleApp();
-             QWidget* popover = RiskPolicyPopover::open(host.app(), host.window(), RiskPolicyPopover::Side::below);
-             host.settleApp();
-             return popover;
-         }},
+            [](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination::goal("goal-auth"));
+                host.settleApp();
+                QWidget* popover = RiskPolicyPopover::open(host.app(), host.window(), RiskPolicyPopover::Side::below);
+                host.settleApp();
+                return popover;
+            }},
         {"stop-the-line popover",
-         [](ScreenHost& host) -> QWidget* {
-             host.bringLive(stoppedLine(host.app()));
-             host.app().sheets().setShowsStopTheLine(true);
-             host.settleApp();
-             return host.window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover"));
-         }},
+            [](ScreenHost& host) -> QWidget* {
+                host.bringLive(stoppedLine(host.app()));
+                host.app().sheets().setShowsStopTheLine(true);
+                host.settleApp();
+                return host.window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover"));
+            }},
         {"about window",
-         [](ScreenHost& host) -> QWidget* {
-             host.windows().showAbout();
-             host.settleApp();
-             return host.windows().about();
-         }},
+            [](ScreenHost& host) -> QWidget* {
+                host.windows().showAbout();
+                host.settleApp();
+                return host.windows().about();
+            }},
     };
     rows.push_back({"statistics findings", openFindings});
     // Signed in, Usage says where its readings will come from and the composer offers to draft the

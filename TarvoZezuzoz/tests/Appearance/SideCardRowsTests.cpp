@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
@@ -200,7 +201,7 @@ TEST_P(SideCardRows, NoTwoThingsOfACardAreDrawnOverEachOther)
     const SideCase& row = GetParam();
     openApp(row.appearance, row.window);
     state().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
-    const std::vector<ZezuzozTask> tasks = state().tasks();
+    const std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     ASSERT_FALSE(tasks.empty());
     const Scheme scheme = row.appearance == Appearance::dark ? Scheme::dark : Scheme::light;
     for (const ZezuzozTask& task : tasks) {

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCardMenu.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
@@ -561,7 +562,7 @@ TEST_P(RoadPrompt, AnAnswerOnThePromptCardReachesTheWaitingAgent)
     task.createdAt = task.updatedAt = session.activity()->at;
     task.worker = Wire::Worker{Wire::Role::builder, "claude", machine().id, session.id(), task.createdAt};
     sendTask(task);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state().task(task.id) != nullptr; }, patience)) << "the app never got the task";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().taskSource().task(task.id) != nullptr; }, patience)) << "the app never got the task";
     const PromptAnswering factoryAnswers(factory, task.id, session);
     state().openFocus(task.id);
 

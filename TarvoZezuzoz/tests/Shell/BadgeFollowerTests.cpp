@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace {
 
@@ -56,14 +57,14 @@ TEST_F(BadgeFollowerTest, SignedInItFollowsWhatWaitsOnThePerson)
     waiting = {150, 0};
     counts = 0;
     // Several changes in one turn of the event loop give one count.
-    emit state().tasksChanged();
-    emit state().tasksChanged();
+    emit state().taskSource().tasksChanged();
+    emit state().taskSource().tasksChanged();
     emit client().tasksChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("99+"); }, 20000));
     EXPECT_EQ(counts, 1);
 
     enabled = false;
-    emit state().tasksChanged();
+    emit state().taskSource().tasksChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == std::nullopt; }, 20000)) << "switched off, no badge";
 }
 

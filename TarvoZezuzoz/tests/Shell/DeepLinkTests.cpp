@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QProcess>
@@ -57,7 +58,7 @@ TEST_F(DeepLinkTest, RoutesValidLinks)
         {"known task", QStringLiteral("tarvofactory://task/") + QString::fromStdString(known) + QStringLiteral("/extra"),
          [&] {
              EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(known));
-             EXPECT_EQ(state().navigation().destination(), Destination::goal(state().task(known)->goalID));
+             EXPECT_EQ(state().navigation().destination(), Destination::goal(state().taskSource().task(known)->goalID));
              EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
          }},
         {"session", QStringLiteral("tarvofactory://session/mac-mini/s1"),

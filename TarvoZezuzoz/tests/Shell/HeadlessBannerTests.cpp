@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoKit/Wire/Task.h>
 
@@ -163,7 +164,7 @@ TEST_F(HeadlessBannerTest, AClickOnTheBannerOpensItsTaskAndClearsTheBanner)
     };
     window({1400, 860});
     window().followNotifications(headless);
-    const std::string id = state().tasks().back().id;
+    const std::string id = state().taskSource().tasks().back().id;
     for (const OpeningRow& row : rows) {
         SCOPED_TRACE(row.name);
         state().closeFocus();

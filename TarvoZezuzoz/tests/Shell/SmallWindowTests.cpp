@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -75,7 +76,7 @@ protected:
 
     std::string taskIn(TaskState wanted)
     {
-        for (const ZezuzozTask& task : state().tasks())
+        for (const ZezuzozTask& task : state().taskSource().tasks())
             if (task.state == wanted)
                 return task.id;
         ADD_FAILURE() << "no sample task in that state";

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/State/ProofLightbox.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -72,36 +73,36 @@ TEST_F(Core, ShowingTheSameLightboxAgainTellsNobody)
 
 TEST_F(Core, AKnownIdFindsExactlyThatTask)
 {
-    const ZezuzozTask* found = state().task("ATL-147");
+    const ZezuzozTask* found = state().taskSource().task("ATL-147");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->id, "ATL-147");
 }
 
 TEST_F(Core, AnUnknownIdFindsNoTaskRatherThanAnother)
 {
-    EXPECT_EQ(state().task("NOPE-1"), nullptr);
+    EXPECT_EQ(state().taskSource().task("NOPE-1"), nullptr);
     EXPECT_EQ(state().taskForAction("NOPE-1", "merge"), nullptr);
     state().setTasks({});
-    EXPECT_EQ(state().task("ATL-147"), nullptr);
+    EXPECT_EQ(state().taskSource().task("ATL-147"), nullptr);
 }
 
 TEST_F(Core, EveryWriteOfTheSampleTasksRaisesTheRevision)
 {
-    const auto before = state().tasksRevision();
-    const auto told = count(&AppState::tasksChanged);
-    state().setTasks(state().tasks());
-    state().setTasks(state().tasks());
-    EXPECT_EQ(state().tasksRevision(), before + 2);
+    const auto before = state().taskSource().tasksRevision();
+    const auto told = count(state().taskSource(), &TaskSource::tasksChanged);
+    state().setTasks(state().taskSource().tasks());
+    state().setTasks(state().taskSource().tasks());
+    EXPECT_EQ(state().taskSource().tasksRevision(), before + 2);
     EXPECT_EQ(*told, 2);
 }
 
 TEST_F(Core, SampleTasksAreRankedInOrderAndCarryTheirDemoRecords)
 {
-    const auto& tasks = state().tasks();
+    const auto& tasks = state().taskSource().tasks();
     ASSERT_GE(tasks.size(), 2u);
     EXPECT_EQ(tasks[0].draftRank, 0);
     EXPECT_EQ(tasks[1].draftRank, 1);
-    const ZezuzozTask* sso = state().task("ATL-160");
+    const ZezuzozTask* sso = state().taskSource().task("ATL-160");
     ASSERT_NE(sso, nullptr);
     EXPECT_EQ(sso->intakeID, "req-sso");
     ASSERT_FALSE(sso->comments.empty());
@@ -147,7 +148,7 @@ TEST_F(Core, AnActionNotLandedAfterItsTimeTellsThePersonItIsStillWaiting)
 
 TEST_F(Core, AnActionThatLandedEndsWithoutAToast)
 {
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     state().beginInFlight("ATL-147", Kind::merge);
     ASSERT_NE(taskWithID(tasks, "ATL-147"), nullptr);
     for (ZezuzozTask& task : tasks)
@@ -264,12 +265,12 @@ TEST_F(Core, LiveTheSignedInMemberIsMe)
     first.tasks[0].reviews = {"tester"};
     first.tasks[1].reviews = {"mira"};
     live(first);
-    EXPECT_EQ(state().me().name, LiveAdapter::person("tester", client().feed().members()).name);
-    EXPECT_NE(state().me().name, ZezuzozData::me().name);
-    ASSERT_NE(state().task("t1"), nullptr);
-    ASSERT_NE(state().task("t2"), nullptr);
-    EXPECT_TRUE(state().landed(Kind::approveChanges, *state().task("t1")));
-    EXPECT_FALSE(state().landed(Kind::approveChanges, *state().task("t2")));
+    EXPECT_EQ(state().taskSource().me().name, LiveAdapter::person("tester", client().feed().members()).name);
+    EXPECT_NE(state().taskSource().me().name, ZezuzozData::me().name);
+    ASSERT_NE(state().taskSource().task("t1"), nullptr);
+    ASSERT_NE(state().taskSource().task("t2"), nullptr);
+    EXPECT_TRUE(state().landed(Kind::approveChanges, *state().taskSource().task("t1")));
+    EXPECT_FALSE(state().landed(Kind::approveChanges, *state().taskSource().task("t2")));
 }
 
 // Launch test -----------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace statetest {
@@ -587,13 +588,13 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunTaskAction,
         TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.popovers().renamingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.popovers().schedulingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Move", TaskAction::moveToGoal, [](AppState& s, auto&) { return s.palette().paletteMovingTask() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Shareable", TaskAction::toggleShareable, [](AppState& s, auto&) { return s.task("A-1")->shareable; }},
+        TaskActionRow{"Shareable", TaskAction::toggleShareable, [](AppState& s, auto&) { return s.taskSource().task("A-1")->shareable; }},
         TaskActionRow{"TakeOver", TaskAction::takeOver,
-                      [](AppState& s, auto&) { return s.task("A-1")->owner.github == ZezuzozData::me().github; }},
+            [](AppState& s, auto&) { return s.taskSource().task("A-1")->owner.github == ZezuzozData::me().github; }},
         TaskActionRow{"CopyBranch", TaskAction::copyBranch,
-                      [](AppState& s, const std::vector<std::string>& c) {
-                          return c == std::vector<std::string>{"a-1-fix"} && s.toast()->text == "Copied a-1-fix";
-                      }},
+            [](AppState& s, const std::vector<std::string>& c) {
+                return c == std::vector<std::string>{"a-1-fix"} && s.toast()->text == "Copied a-1-fix";
+            }},
         TaskActionRow{"CopyID", TaskAction::copyID, [](AppState&, const std::vector<std::string>& c) { return c == std::vector<std::string>{"A-1"}; }}),
     [](const auto& info) { return info.param.name; });
 
@@ -611,7 +612,7 @@ TEST_F(Palette, LiveShareableIsOneEdit)
     goLiveWith();
     state().palette().perform(TaskAction::toggleShareable, "t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.edit","id":"t1","shareable":true})"));
-    EXPECT_TRUE(state().task("t1")->shareable);
+    EXPECT_TRUE(state().taskSource().task("t1")->shareable);
 }
 
 // Facts behind the offered task actions --------------------------------------------------------------
@@ -623,10 +624,10 @@ TEST_F(Palette, APersonWithoutALoginOwnsNoTask)
     auto mine = sampleTask("A-2", TaskState::building);
     mine.owner = ZezuzozData::me();
     useTasks({orphan, mine});
-    EXPECT_FALSE(state().palette().taskActionContext(*state().task("A-1"), true, true).isOwner);
-    EXPECT_TRUE(state().palette().taskActionContext(*state().task("A-2"), true, false).isOwner);
-    EXPECT_FALSE(state().palette().taskActionContext(*state().task("A-2"), true, false).canAssign);
-    EXPECT_TRUE(state().palette().taskActionContext(*state().task("A-2"), true, false).canMove);
+    EXPECT_FALSE(state().palette().taskActionContext(*state().taskSource().task("A-1"), true, true).isOwner);
+    EXPECT_TRUE(state().palette().taskActionContext(*state().taskSource().task("A-2"), true, false).isOwner);
+    EXPECT_FALSE(state().palette().taskActionContext(*state().taskSource().task("A-2"), true, false).canAssign);
+    EXPECT_TRUE(state().palette().taskActionContext(*state().taskSource().task("A-2"), true, false).canMove);
 }
 
 } // namespace

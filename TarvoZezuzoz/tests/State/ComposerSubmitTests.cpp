@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <boost/json/serialize.hpp>
 
@@ -75,12 +76,12 @@ TEST_F(Submit, ADemoDraftInAGoalWithoutTasksStartsTheNewNumbering)
 {
     state().composer().setDraft(draftIn("Empty goal", "First"));
     state().composer().submitDraft(false);
-    EXPECT_NE(state().task("NEW-1"), nullptr);
+    EXPECT_NE(state().taskSource().task("NEW-1"), nullptr);
     state().composer().setDraft(draftIn("Empty goal", "Second"));
     state().composer().submitDraft(false);
-    ASSERT_NE(state().task("NEW-2"), nullptr);
+    ASSERT_NE(state().taskSource().task("NEW-2"), nullptr);
     EXPECT_EQ(state().toast()->text, "NEW-2 saved as a draft");
-    EXPECT_EQ(state().task("NEW-2")->state, TaskState::drafting);
+    EXPECT_EQ(state().taskSource().task("NEW-2")->state, TaskState::drafting);
     EXPECT_EQ(state().navigation().focusedTask(), "NEW-2");
     EXPECT_EQ(appDefaults().string("lastTaskGoal.mockup"), "Empty goal");
 }
@@ -93,7 +94,7 @@ TEST_F(Submit, ADemoDraftSentToPlanningGoesToTheLeastBusyAgent)
     ASSERT_GE(agents.size(), 2u);
     state().composer().setDraft(draftIn("G", "One", "  Brief  "));
     state().composer().submitDraft(true);
-    const ZezuzozTask* first = state().task("NEW-1");
+    const ZezuzozTask* first = state().taskSource().task("NEW-1");
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->agent);
     EXPECT_EQ(first->agent->name, agents[0].name);
@@ -104,7 +105,7 @@ TEST_F(Submit, ADemoDraftSentToPlanningGoesToTheLeastBusyAgent)
     EXPECT_EQ(state().toast()->text, "NEW-1 created · " + agents[0].name + " is drafting a plan");
     state().composer().setDraft(draftIn("G", "Two"));
     state().composer().submitDraft(true);
-    EXPECT_EQ(state().task("NEW-2")->agent->name, agents[1].name);
+    EXPECT_EQ(state().taskSource().task("NEW-2")->agent->name, agents[1].name);
 }
 
 // The composer's risk preview and the created task's assessment give the same level: the task takes
@@ -125,10 +126,10 @@ TEST_F(Submit, TheCreatedTaskHasTheRiskTheComposerPreviewed)
         std::vector<ZezuzozTask> none;
         state().setTasks(none);
         const BriefReading reading(row.body, ZezuzozData::people(state().liveData()));
-        const RiskLevel previewed = ReadingPanel::areaLevel(state().policy(), reading.areas);
+        const RiskLevel previewed = ReadingPanel::areaLevel(state().policyInForce(), reading.areas);
         state().composer().setDraft(draftIn("G", "Task", row.body));
         state().composer().submitDraft(true);
-        const ZezuzozTask* made = state().task("NEW-1");
+        const ZezuzozTask* made = state().taskSource().task("NEW-1");
         ASSERT_NE(made, nullptr) << row.name;
         const std::optional<RiskAssessment> assessed = state().operations().risk(*made);
         ASSERT_TRUE(assessed) << row.name;
@@ -168,7 +169,7 @@ TEST_P(TaskFromRequest, AcceptsTheRequestAsTheNewTask)
     EXPECT_EQ(state().demo().newIntake(), newBefore - 1);
     const std::string said = request->thread.back().text;
     EXPECT_TRUE(said.starts_with("Tracking this as " + *made + ".")) << said;
-    const ZezuzozTask* task = state().task(*made);
+    const ZezuzozTask* task = state().taskSource().task(*made);
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->agent.has_value(), sendToPlanning);
     if (task->agent)

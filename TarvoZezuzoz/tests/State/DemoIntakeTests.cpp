@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(Intake, AskingPostsAtOnceAndTheRequesterAnswersLater)
 TEST_F(Intake, AttachingInDemoModeLinksTheTicketsToTheTask)
 {
     state().demo().attachIntake("req-invoice-pdf", "BIL-91");
-    const ZezuzozTask* task = state().task("BIL-91");
+    const ZezuzozTask* task = state().taskSource().task("BIL-91");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->tickets.size(), 5u);
     EXPECT_TRUE(task->activity.front().text.starts_with("Linked SUP-1182, SUP-1190, SUP-1194 from "));
@@ -102,7 +103,7 @@ TEST_F(Intake, ARefusedComposerLeavesTheOpenDraftAlone)
 TEST_F(Intake, TogglingATicketFlipsItsContextInDemoMode)
 {
     const auto asContext = [this] {
-        const ZezuzozTask* task = state().task("ATL-160");
+        const ZezuzozTask* task = state().taskSource().task("ATL-160");
         return std::ranges::find(task->tickets, "SALES-77", &TicketLink::key)->asContext;
     };
     ASSERT_TRUE(asContext());

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ class SampleData : public StateFixture {
 protected:
     const ZezuzozTask& sample(const std::string& id)
     {
-        const ZezuzozTask* found = state().task(id);
+        const ZezuzozTask* found = state().taskSource().task(id);
         EXPECT_NE(found, nullptr) << id;
         static const ZezuzozTask none;
         return found ? *found : none;
@@ -37,7 +38,7 @@ TEST_F(SampleData, TheQueueAndTheStrandedSessionPointAtSampleTasks)
         EXPECT_TRUE(sample(entry.taskID).queued) << entry.taskID;
     for (const Machine& machine : state().demo().machines())
         for (const Session& session : machine.sessions)
-            EXPECT_NE(state().task(session.taskID), nullptr) << session.taskID;
+            EXPECT_NE(state().taskSource().task(session.taskID), nullptr) << session.taskID;
     const auto order = state().operations().queueOrder();
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order.front().id, "BIL-95");
@@ -80,7 +81,7 @@ TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
 TEST_F(SampleData, TheListsMergeLineAgreesWithThePagesGate)
 {
     state().preferences().setGoalScope(Preferences::GoalScope::all);
-    for (const ZezuzozTask& task : state().tasks()) {
+    for (const ZezuzozTask& task : state().taskSource().tasks()) {
         if (task.detail != "Ready to merge")
             continue;
         EXPECT_TRUE(state().operations().mergeGate(task).ready()) << task.id;

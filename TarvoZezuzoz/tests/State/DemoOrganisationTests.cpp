@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -16,7 +17,7 @@ protected:
     // A sample task with this progress and agent, put in place of the first sample task.
     std::string taskWith(std::optional<double> progress, std::optional<Agent> agent)
     {
-        std::vector<ZezuzozTask> list = state().tasks();
+        std::vector<ZezuzozTask> list = state().taskSource().tasks();
         list.front().id = "BIL-95";
         list.front().progress = progress;
         list.front().agent = std::move(agent);
@@ -40,7 +41,7 @@ TEST_P(StartQueued, StartsOrResumesByProgress)
 {
     const std::string id = taskWith(GetParam().progress, std::nullopt);
     state().demo().startQueued(id);
-    const ZezuzozTask* started = state().task(id);
+    const ZezuzozTask* started = state().taskSource().task(id);
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(started->detail, GetParam().detail);
     EXPECT_EQ(started->progress, GetParam().progressAfter);
@@ -63,24 +64,24 @@ TEST_F(Demo, AStartedTasksAgentIsNamedInItsActivity)
 {
     const std::string id = taskWith(std::nullopt, ZezuzozData::agents().front());
     state().demo().startQueued(id);
-    EXPECT_EQ(state().task(id)->activity.front().who, ZezuzozData::agents().front().name);
+    EXPECT_EQ(state().taskSource().task(id)->activity.front().who, ZezuzozData::agents().front().name);
 }
 
 TEST_F(Demo, ChangingAnUnknownTaskChangesNothing)
 {
-    const auto revision = state().tasksRevision();
+    const auto revision = state().taskSource().tasksRevision();
     state().demo().update("NOPE-1", [](ZezuzozTask& task) { task.title = "Changed"; });
-    EXPECT_EQ(state().tasksRevision(), revision);
+    EXPECT_EQ(state().taskSource().tasksRevision(), revision);
 }
 
 TEST_F(Demo, WhileLiveSampleTaskChangesAreDropped)
 {
     live();
-    const auto revision = state().tasksRevision();
+    const auto revision = state().taskSource().tasksRevision();
     state().demo().startQueued("t1");
     state().demo().setIntake({});
-    EXPECT_EQ(state().tasksRevision(), revision);
-    EXPECT_EQ(state().task("t1")->detail, client().zezuzozTasks().front().detail);
+    EXPECT_EQ(state().taskSource().tasksRevision(), revision);
+    EXPECT_EQ(state().taskSource().task("t1")->detail, client().zezuzozTasks().front().detail);
 }
 
 TEST_F(Demo, TheLocalQueueStartsWithItsThreeEntries)
@@ -176,7 +177,7 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
     state().openFocus("ATL-147");
     state().demo().clear(GetParam().goals);
     EXPECT_TRUE(state().demo().isEmpty());
-    EXPECT_TRUE(state().tasks().empty());
+    EXPECT_TRUE(state().taskSource().tasks().empty());
     EXPECT_TRUE(state().notesAndDocs().notes().empty());
     EXPECT_FALSE(state().notesAndDocs().selectedNote());
     EXPECT_EQ(state().demo().hasNoGoals(), GetParam().goals);

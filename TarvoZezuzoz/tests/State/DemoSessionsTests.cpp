@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(SessionDriving, ATaskWithoutAnAgentNamesAStandInAndAnUnknownIdStillGetsLi
     state().demo().takeWheel("NOPE-1");
     EXPECT_EQ(linesOf("NOPE-1").size(), 1u);
     EXPECT_TRUE(state().demo().iDrive("NOPE-1"));
-    EXPECT_EQ(state().task("NOPE-1"), nullptr);
+    EXPECT_EQ(state().taskSource().task("NOPE-1"), nullptr);
 }
 
 TEST_F(SessionDriving, ASentLineIsTrimmedAndAnsweredOnTheClock)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 #include <functional>
@@ -116,7 +117,7 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
 // The count as it was always made: every inbox item and raised hand, read from the whole list.
 InboxState::WaitingOnMe recounted(const AppState& state)
 {
-    const Agent myself = state.me();
+    const Agent myself = state.taskSource().me();
     const InboxItems items = state.inbox().items();
     const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return {static_cast<int>(mine), static_cast<int>(state.inbox().myHandRaises().size())};
@@ -275,8 +276,8 @@ std::vector<std::string> itemTexts(const std::vector<InboxItem>& items)
 // The sample inbox built afresh from what the state holds now, as it was built on every read.
 std::vector<InboxItem> demoInboxAfresh(const AppState& state)
 {
-    const std::vector<ZezuzozTask>& list = state.tasks();
-    return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.inbox().dismissedMentions(),
+    const std::vector<ZezuzozTask>& list = state.taskSource().tasks();
+    return Inbox::demo(list, ZezuzozData::seedInbox(), state.taskSource().me(), state.inbox().dismissedMentions(),
         {state.demo().isEmpty(), state.demo().inboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
 }
 
@@ -299,7 +300,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
     state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto changedList = [this](const std::function<void(std::vector<ZezuzozTask>&)>& change) {
         return [this, change] {
-            std::vector<ZezuzozTask> list = state().tasks();
+            std::vector<ZezuzozTask> list = state().taskSource().tasks();
             change(list);
             useTasks(std::move(list));
         };
@@ -333,7 +334,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
          })},
         {"a request withdrawn", changedTask("ATL-150", [](ZezuzozTask& task) { task.requested.clear(); })},
         {"a task removed", [this] {
-             std::vector<ZezuzozTask> list = state().tasks();
+             std::vector<ZezuzozTask> list = state().taskSource().tasks();
              std::erase_if(list, [](const ZezuzozTask& task) { return task.id == "ATL-151"; });
              useTasks(std::move(list));
          }},
@@ -345,13 +346,13 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
         {"the team's items only", [this] { state().demo().setInboxTeamOnly(true); }},
         {"everything again", [this] { state().demo().setInboxTeamOnly(false); }},
         {"the first list given again", [&] { useTasks(first); }},
-        {"the same list given again", [this] { useTasks(state().tasks()); }},
+        {"the same list given again", [this] { useTasks(state().taskSource().tasks()); }},
         {"a plan approved from the inbox", [this] {
              const std::vector<InboxItem> items = *state().inbox().allInbox();
              const auto approval = std::ranges::find(items, "ATL-147", &InboxItem::taskID);
              ASSERT_NE(approval, items.end());
              state().inbox().performInboxAction(*approval);
-             ASSERT_TRUE(livetest::waitUntil([this] { return state().task("ATL-147")->state != TaskState::awaitingApproval; }));
+             ASSERT_TRUE(livetest::waitUntil([this] { return state().taskSource().task("ATL-147")->state != TaskState::awaitingApproval; }));
          }},
         {"a request's age changed", changedTask("ATL-150", [](ZezuzozTask& task) { task.updated = "9m"; })},
         {"a request's goal renamed", changedTask("ATL-150", [](ZezuzozTask& task) { task.goalName = "Auth, renamed"; })},
@@ -456,7 +457,7 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
             state().inbox().setDismissedMentions(std::move(dismissed));
         };
     };
-    const auto freshly = [this] { return Inbox::live(state().tasks(), state().me(), state().inbox().dismissedMentions()); };
+    const auto freshly = [this] { return Inbox::live(state().taskSource().tasks(), state().taskSource().me(), state().inbox().dismissedMentions()); };
     const std::vector<std::pair<std::string, std::function<void()>>> steps{
         {"a plan approved by the member elsewhere", updated("t1", [](Wire::Task& task) { task.approvals = {"tester"}; })},
         {"a request's title changed", updated("t2", [](Wire::Task& task) { task.title = "A task, renamed"; })},

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/LocalDispatch.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace machinesmodeltest {
@@ -432,7 +433,7 @@ TEST_F(MachinesModelOperations, SignedInButOfflineTheTwoActionsSayOnlyThatNothin
     state().operations().setShareable("t1", true);
     state().demo().resumeElsewhere("t1");
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"You're offline: not sent", "You're offline: not sent"}));
-    EXPECT_FALSE(state().task("t1")->shareable);
+    EXPECT_FALSE(state().taskSource().task("t1")->shareable);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
@@ -204,13 +205,13 @@ TEST_F(Navigating, SigningOutWithNoFactoryDoesNothing)
 TEST_F(Navigating, LiveTasksIgnoreAssignment)
 {
     live();
-    const auto revision = state().tasksRevision();
-    const auto count = state().tasks().size();
+    const auto revision = state().taskSource().tasksRevision();
+    const auto count = state().taskSource().tasks().size();
     state().setTasks({});
-    EXPECT_EQ(state().tasks().size(), count);
-    EXPECT_EQ(state().tasksRevision(), revision);
-    EXPECT_NE(state().task("t1"), nullptr);
-    EXPECT_EQ(state().task("ATL-147"), nullptr) << "a sample task was found while live";
+    EXPECT_EQ(state().taskSource().tasks().size(), count);
+    EXPECT_EQ(state().taskSource().tasksRevision(), revision);
+    EXPECT_NE(state().taskSource().task("t1"), nullptr);
+    EXPECT_EQ(state().taskSource().task("ATL-147"), nullptr) << "a sample task was found while live";
 }
 
 TEST_F(Navigating, SelectingAMissingLiveTaskAsksTheFactoryOnce)
@@ -239,7 +240,7 @@ TEST_F(Navigating, SigningOutOfTheLastFactoryOpensOnboardingThatCannotBeCancelle
 {
     live();
     state().signOut();
-    EXPECT_FALSE(state().isLive());
+    EXPECT_FALSE(state().taskSource().isLive());
     EXPECT_TRUE(state().sheets().showOnboarding());
     EXPECT_FALSE(state().sheets().onboardingCanCancel());
     EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
     state().setDestination(Destination(Destination::Kind::inbox));
     state().composer().setComposing(true);
     state().openFullView("ATL-144");
-    EXPECT_EQ(state().navigation().destination(), Destination::goal(state().task("ATL-144")->goalID));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(state().taskSource().task("ATL-144")->goalID));
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_EQ(state().navigation().focusedTask(), "ATL-144");
     EXPECT_EQ(state().navigation().selectedTask(), "ATL-144");
@@ -112,11 +113,11 @@ TEST_F(Notes, OpeningAnUnknownTaskOpensNothing)
 
 TEST_F(Notes, DemoPolicyIsTheSamplePolicyAndLiveTheFactorys)
 {
-    EXPECT_EQ(state().policy().maxFiles, RiskPolicy{}.maxFiles);
+    EXPECT_EQ(state().policyInForce().maxFiles, RiskPolicy{}.maxFiles);
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.policy.maxLines = 321;
     live(first);
-    EXPECT_EQ(state().policy().maxLines, 321);
+    EXPECT_EQ(state().policyInForce().maxLines, 321);
 }
 
 // Live notes are the factory's; a new one reaches it as a note save.

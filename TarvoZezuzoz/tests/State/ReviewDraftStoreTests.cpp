@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(KeptReviews, ARestoredDraftIsSubmittedExactly)
     ASSERT_TRUE(state().operations().submitReview("t1"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.review","id":"t1","notes":[{"path":"src/a.ts","start":4,"end":5,)"
                                 R"("side":"old","snippet":"-was\n-here","text":"Check this"}],"summary":"Two things"})"));
-    EXPECT_FALSE(appDefaults().contains(ReviewDraftStore::key(state().factoryKey())));
+    EXPECT_FALSE(appDefaults().contains(ReviewDraftStore::key(state().taskSource().factoryKey())));
 
     launch({});
     goLiveWith();

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <set>
@@ -135,7 +136,7 @@ const std::vector<VerbRow>& verbRows()
         {"drafttop:D-1", finishes()},
         {"draftbottom:D-1", finishes()},
         {"layout:timeline", [](EveryVerb& w) { return w.app().preferences().layout() == GoalLayout::timeline; }},
-        {"fill:Auth overhaul:3:building", [](EveryVerb& w) { return w.app().task("FIL-3") && w.task("FIL-3").state == TaskState::building; }},
+        {"fill:Auth overhaul:3:building", [](EveryVerb& w) { return w.app().taskSource().task("FIL-3") && w.task("FIL-3").state == TaskState::building; }},
         {"board:bottom", notice("BoardColumns.demoScroll")},
         {"reply:open", notice("TaskTimeline.demoReply")},
         {"goto:Auth overhaul", [](EveryVerb& w) { return w.app().navigation().destination().kind() == Destination::Kind::goal; }},
@@ -199,7 +200,7 @@ const std::vector<VerbRow>& verbRows()
         {"scout:Nope", finishes()},
         {"runnercheck:x", finishes()},
         {"scoutitems:4", finishes()},
-        {"overbudget:handOff", [](EveryVerb& w) { return w.app().policy().handOffOverBudget; }},
+        {"overbudget:handOff", [](EveryVerb& w) { return w.app().policyInForce().handOffOverBudget; }},
         {"paste:x", notice("MarkdownEditor.demoPaste")},
         {"connector:Linear", notice("ConnectorSettings.demoEdit")},
         {"integration:Slack", notice("IntegrationSettings.demoOpen")},
@@ -260,15 +261,15 @@ const std::vector<VerbRow>& verbRows()
         {"dock:yes", [](EveryVerb& w) { return w.settings().boolValue("dockShowsZezuzozIcon"); }},
         {"sidebar:collapse", [](EveryVerb& w) { return w.app().windowLayout().sidebarCollapsed(); }},
         {"forecast:A-3:conflict", [](EveryVerb& w) { return w.task("A-3").mergeForecast.has_value(); }},
-        {"autofix:on", [](EveryVerb& w) { return w.app().policy().autoFixMerges; }},
+        {"autofix:on", [](EveryVerb& w) { return w.app().policyInForce().autoFixMerges; }},
         {"runnerupdate:m-1", finishes()},
         {"whatsnew:1.2:all", notice("RunnerChangesSheet.demoOpen")},
-        {"automerge:off", [](EveryVerb& w) { return !w.app().policy().autoMerges; }},
+        {"automerge:off", [](EveryVerb& w) { return !w.app().policyInForce().autoMerges; }},
         {"area:Auth:off", [](EveryVerb& w) {
-             const auto& areas = w.app().policy().sensitiveAreas;
+             const auto& areas = w.app().policyInForce().sensitiveAreas;
              return std::ranges::any_of(areas, [](const SensitiveArea& a) { return a.name == "Auth" && !a.enabled; });
          }},
-        {"reviews:HIGH:3", [](EveryVerb& w) { return w.app().policy().finalReviews.at(RiskLevel::high) == 3; }},
+        {"reviews:HIGH:3", [](EveryVerb& w) { return w.app().policyInForce().finalReviews.at(RiskLevel::high) == 3; }},
         {"green:A-2", [](EveryVerb& w) { return !w.task("A-2").checksFailing; }},
         {"accept:Auth overhaul:medium", [](EveryVerb& w) { return !w.app().operations().acceptances().empty(); }},
     };

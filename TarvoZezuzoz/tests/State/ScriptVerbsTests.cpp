@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 
@@ -150,7 +151,7 @@ TEST_F(ScriptVerbs, FillAddsPagedCardsLikeTheGoalsTasksInTurn)
     second.owner = ZezuzozData::oskar();
     play("fill:Billing:3:building;fill:Billing:1:done;fill:Billing:2", {first, second});
     nextStep();
-    ASSERT_EQ(state().tasks().size(), 5u);
+    ASSERT_EQ(state().taskSource().tasks().size(), 5u);
     EXPECT_EQ(taskNamed("FIL-1").title, "Paged card #1");
     EXPECT_EQ(taskNamed("FIL-1").state, TaskState::building);
     EXPECT_EQ(taskNamed("FIL-1").agent->name, first.agent->name);
@@ -158,9 +159,9 @@ TEST_F(ScriptVerbs, FillAddsPagedCardsLikeTheGoalsTasksInTurn)
     EXPECT_EQ(taskNamed("FIL-2").owner.name, ZezuzozData::oskar().name);
     EXPECT_EQ(taskNamed("FIL-3").agent->name, first.agent->name);
     nextStep();
-    EXPECT_EQ(state().tasks().back().state, TaskState::merged) << "an unknown state word gives merged";
+    EXPECT_EQ(state().taskSource().tasks().back().state, TaskState::merged) << "an unknown state word gives merged";
     nextStep();
-    EXPECT_EQ(state().tasks().size(), 6u) << "fill needs a state word";
+    EXPECT_EQ(state().taskSource().tasks().size(), 6u) << "fill needs a state word";
 }
 
 TEST_F(ScriptVerbs, LayoutAndGotoMoveTheGoalPage)
@@ -356,15 +357,15 @@ TEST_F(ScriptVerbs, PolicyVerbsChangeTheDemoPolicy)
 {
     play("autofix:off;automerge:no;area:Auth:off;area:Nowhere;reviews:HIGH:3;reviews:low:x;accept:Docs site:High");
     clock.advance(7s);
-    EXPECT_FALSE(state().policy().autoFixMerges);
-    EXPECT_FALSE(state().policy().autoMerges);
-    const auto& areas = state().policy().sensitiveAreas;
+    EXPECT_FALSE(state().policyInForce().autoFixMerges);
+    EXPECT_FALSE(state().policyInForce().autoMerges);
+    const auto& areas = state().policyInForce().sensitiveAreas;
     const auto auth = std::ranges::find(areas, std::string("Auth"), &SensitiveArea::name);
     ASSERT_NE(auth, areas.end());
     EXPECT_FALSE(auth->enabled);
     EXPECT_EQ(areas.size(), RiskPolicy::defaultSensitiveAreas().size());
-    EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::high), 3);
-    EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::low), 1);
+    EXPECT_EQ(state().policyInForce().finalReviews.at(RiskLevel::high), 3);
+    EXPECT_EQ(state().policyInForce().finalReviews.at(RiskLevel::low), 1);
     const RiskAcceptance acceptance = state().operations().acceptances().at("goal-docs");
     EXPECT_EQ(acceptance.autoMergeUpTo, RiskLevel::high);
     EXPECT_EQ(acceptance.when, "just now");

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <boost/json.hpp>
 
@@ -37,7 +38,7 @@ protected:
 
     const ZezuzozTask& taskNamed(const std::string& id)
     {
-        const ZezuzozTask* found = state().task(id);
+        const ZezuzozTask* found = state().taskSource().task(id);
         if (!found) {
             ADD_FAILURE() << "no task " << id;
             static const ZezuzozTask none;

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -39,7 +40,7 @@ protected:
     std::vector<std::string> stateIds()
     {
         std::vector<std::string> ids;
-        for (const ZezuzozTask& task : state().tasks())
+        for (const ZezuzozTask& task : state().taskSource().tasks())
             ids.push_back(task.id);
         return ids;
     }
@@ -95,16 +96,16 @@ TEST_F(TaskModel, HoldsTheSampleTasksInTheStatesOrder)
     ASSERT_GT(model().rowCount(), 3);
     EXPECT_EQ(rowIds(), stateIds());
     const QModelIndex first = model().index(0);
-    EXPECT_EQ(first.data().toString().toStdString(), state().tasks()[0].title);
-    EXPECT_EQ(model().task(first), &state().tasks()[0]);
-    EXPECT_EQ(model().row(state().tasks()[2].id), 2);
+    EXPECT_EQ(first.data().toString().toStdString(), state().taskSource().tasks()[0].title);
+    EXPECT_EQ(model().task(first), &state().taskSource().tasks()[0]);
+    EXPECT_EQ(model().row(state().taskSource().tasks()[2].id), 2);
     EXPECT_EQ(model().row("no-such-task"), -1);
 }
 
 TEST_F(TaskModel, ASampleTaskChangedIsOneChangedRowAndNoReset)
 {
     model();
-    const std::string id = state().tasks()[3].id;
+    const std::string id = state().taskSource().tasks()[3].id;
     state().demo().update(id, [](ZezuzozTask& task) { task.title = "Renamed in place"; });
     EXPECT_EQ(changed(), (std::vector<std::pair<int, int>>{{3, 3}}));
     EXPECT_EQ(resets(), 0);
@@ -118,7 +119,7 @@ TEST_F(TaskModel, ASampleTaskChangedIsOneChangedRowAndNoReset)
 TEST_F(TaskModel, ANewSampleListIsToldAsInsertsRemovalsAndChanges)
 {
     model();
-    std::vector<ZezuzozTask> list = state().tasks();
+    std::vector<ZezuzozTask> list = state().taskSource().tasks();
     const std::string gone = list[2].id;
     list.erase(list.begin() + 2);
     list[4].title = "Changed too";
@@ -139,9 +140,9 @@ TEST_F(TaskModel, ANewSampleListIsToldAsInsertsRemovalsAndChanges)
 TEST_F(TaskModel, NewOrderMovesRowsWithTheirSelection)
 {
     model();
-    const std::string id = state().tasks()[1].id;
+    const std::string id = state().taskSource().tasks()[1].id;
     const QPersistentModelIndex held(model().index(1));
-    std::vector<ZezuzozTask> list = state().tasks();
+    std::vector<ZezuzozTask> list = state().taskSource().tasks();
     std::rotate(list.begin(), list.begin() + 1, list.end());
     state().setTasks(list);
     EXPECT_EQ(layouts(), 1);
@@ -155,7 +156,7 @@ TEST_F(TaskModel, NewOrderMovesRowsWithTheirSelection)
 TEST_F(TaskModel, AnEqualSampleListTellsNothing)
 {
     model();
-    state().setTasks(state().tasks());
+    state().setTasks(state().taskSource().tasks());
     EXPECT_TRUE(changed().empty());
     EXPECT_EQ(resets(), 0);
     EXPECT_EQ(layouts(), 0);
@@ -200,7 +201,7 @@ TEST_F(TaskModel, PresenceChangesOnlyTheRowsOfTheTasksViewed)
     livetest::FakeSocket socket = live();
     model();
     deliver(socket, Wire::ServerToClientPresence{{Wire::Presence{"mira", "t2", 0, false}}},
-            [&] { return !state().tasks()[1].viewers.empty(); });
+        [&] { return !state().taskSource().tasks()[1].viewers.empty(); });
     EXPECT_EQ(changed(), (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(resets(), 0);
 }
@@ -222,8 +223,8 @@ TEST_F(TaskModel, GoalAndMemberChangesNameTheirIds)
 {
     std::vector<ListChanges> goals;
     std::vector<ListChanges> members;
-    QObject::connect(&state().changes(), &ChangeStream::goalsChanged, &state(), [&](const ListChanges& c) { goals.push_back(c); });
-    QObject::connect(&state().changes(), &ChangeStream::membersChanged, &state(), [&](const ListChanges& c) { members.push_back(c); });
+    QObject::connect(&state().taskSource().changes(), &ChangeStream::goalsChanged, &state(), [&](const ListChanges& c) { goals.push_back(c); });
+    QObject::connect(&state().taskSource().changes(), &ChangeStream::membersChanged, &state(), [&](const ListChanges& c) { members.push_back(c); });
 
     // A renamed goal is the same goal: an update of its id.
     std::vector<Goal> list = ZezuzozData::seedGoals();

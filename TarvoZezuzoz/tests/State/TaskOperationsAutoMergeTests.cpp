@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(AutoMerge, ACheckFailingDuringTheCountdownClearsItWithoutMerging)
 {
     useTasks({mergeable("A-1")});
     state().operations().sweepForAutoMerge();
-    auto list = state().tasks();
+    auto list = state().taskSource().tasks();
     list[0].pr = PullRequest{.checks = {CICheck{"test", CICheck::Status::failed, "", true}}};
     state().setTasks(list);
     state().setToast(std::nullopt);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -104,11 +105,11 @@ class LiveCheckAction : public Checks, public ::testing::WithParamInterface<Live
 TEST_P(LiveCheckAction, SendsOneMessageAndChangesNothingLocally)
 {
     goLiveWith();
-    const ZezuzozTask before = *state().task("t1");
+    const ZezuzozTask before = *state().taskSource().task("t1");
     GetParam().act(state());
     EXPECT_EQ(sentOne(), parsed(GetParam().sent));
     EXPECT_EQ(toastText(), GetParam().toast);
-    EXPECT_EQ(state().task("t1")->activity.size(), before.activity.size());
+    EXPECT_EQ(state().taskSource().task("t1")->activity.size(), before.activity.size());
 }
 
 TEST_P(LiveCheckAction, OfflineShowsOnlyTheOfflineToast)

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -104,11 +105,11 @@ TEST_F(Edits, OfflineEditsChangeNothingAndSayOffline)
     dropConnection();
     state().operations().setEffort("t1", "Launch week");
     EXPECT_EQ(toastText(), "You're offline: not sent");
-    EXPECT_FALSE(state().task("t1")->effort);
+    EXPECT_FALSE(state().taskSource().task("t1")->effort);
     state().setToast(std::nullopt);
     state().operations().setAgent("t1", "codex", std::nullopt);
     EXPECT_EQ(toastText(), "You're offline: not sent");
-    EXPECT_EQ(state().task("t1")->builder, "claude");
+    EXPECT_EQ(state().taskSource().task("t1")->builder, "claude");
 }
 
 // Demo road ---------------------------------------------------------------------------------------------

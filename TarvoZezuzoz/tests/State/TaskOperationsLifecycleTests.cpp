@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(Lifecycle, ASecondMergeWhileTheFirstIsUnderWaySendsNothing)
     goLiveWith();
     state().operations().merge("t1", false);
     EXPECT_TRUE(state().isInFlight("t1", Kind::merge));
-    EXPECT_TRUE(state().operations().isMerging(*state().task("t1"), clock.wallNow()));
+    EXPECT_TRUE(state().operations().isMerging(*state().taskSource().task("t1"), clock.wallNow()));
     state().operations().merge("t1", false);
     EXPECT_EQ(sentSinceLast().size(), 1u);
 }
@@ -90,14 +91,14 @@ TEST_F(Lifecycle, LiveSuccessToastsFollowOnlyWhatWasSent)
     EXPECT_EQ(toastText(), "Sent t2 to the backlog");
     state().operations().assign("t1", "tester");
     EXPECT_EQ(toastText(), "You took over t1");
-    EXPECT_EQ(state().task("t1")->owner.github, "tester");
+    EXPECT_EQ(state().taskSource().task("t1")->owner.github, "tester");
     EXPECT_EQ(sentSinceLast().size(), 2u);
 }
 
 TEST_F(Lifecycle, OfflineActionsShowTheOfflineToastAndChangeNothing)
 {
     goLiveWith();
-    const ZezuzozTask before = *state().task("t1");
+    const ZezuzozTask before = *state().taskSource().task("t1");
     dropConnection();
     for (const auto& act : std::vector<std::function<void()>>{
              [&] { state().operations().sendToBacklog("t1"); }, [&] { state().operations().assign("t1", "mira"); },
@@ -107,8 +108,8 @@ TEST_F(Lifecycle, OfflineActionsShowTheOfflineToastAndChangeNothing)
         EXPECT_EQ(toastText(), "You're offline: not sent");
     }
     EXPECT_TRUE(state().inFlight().empty());
-    EXPECT_EQ(state().task("t1")->owner, before.owner);
-    EXPECT_EQ(state().task("t1")->queueRank, before.queueRank);
+    EXPECT_EQ(state().taskSource().task("t1")->owner, before.owner);
+    EXPECT_EQ(state().taskSource().task("t1")->queueRank, before.queueRank);
 }
 
 TEST_F(Lifecycle, OnlyTheOwnerOrAnAdminMayReassignWhenSignedIn)
@@ -301,14 +302,14 @@ TEST_F(Lifecycle, DemoAssignMovesTheHandWithTheOwner)
 TEST_F(Lifecycle, DemoActionsOnAnUnknownIdChangeNoOtherTask)
 {
     useTasks({queuedTask("A-1", 1), sampleTask("A-2", TaskState::cancelled)});
-    const auto before = state().tasksRevision();
+    const auto before = state().taskSource().tasksRevision();
     state().operations().startNow("X-9");
     state().operations().queue("X-9", "top");
     state().operations().retry("X-9");
     state().operations().assign("X-9", "ldorvan");
     state().operations().sendToBacklog("X-9");
     state().operations().merge("X-9", false);
-    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(state().taskSource().tasksRevision(), before);
     EXPECT_EQ(toastText(), "");
 }
 

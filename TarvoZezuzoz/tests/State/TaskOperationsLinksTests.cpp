@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Links, LiveMoveToGoalSendsTheGoalsId)
     EXPECT_TRUE(sentSinceLast().empty()) << "a goal is named by its id, never by its name";
     state().operations().moveToGoal("t1", "g2");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.moveGoal","id":"t1","goal":"g2"})"));
-    EXPECT_EQ(state().task("t1")->goalID, "g2");
+    EXPECT_EQ(state().taskSource().task("t1")->goalID, "g2");
     EXPECT_EQ(toastText(), "Moved t1 to Polish");
 }
 
@@ -99,7 +100,7 @@ TEST_P(CopyBranch, QuotesTheBranchForTheShell)
     if (GetParam().pushed)
         first.tasks[0].pr = Wire::PullRequest{.number = 7, .head = "abc123", .branch = GetParam().branch};
     goLiveWith(first);
-    ASSERT_EQ(state().task("t1")->gitBranch, GetParam().branch);
+    ASSERT_EQ(state().taskSource().task("t1")->gitBranch, GetParam().branch);
     state().operations().openBranch("t1");
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(copied.size(), 1u);

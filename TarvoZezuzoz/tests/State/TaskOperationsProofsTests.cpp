@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(Proofs, LiveAttestationSendsThePositionTheTextAndTheTrimmedNote)
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.checkedIt","id":"t1","item":1,"note":"seen it","text":"Refund emails go out"})"));
     EXPECT_TRUE(state().operations().attest("t1", 0, "Invoices list loads", "   "));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.checkedIt","id":"t1","item":0,"text":"Invoices list loads"})"));
-    EXPECT_EQ(state().task("t1")->doneWhen[1].status, DoneCriterion::Status::pending);
+    EXPECT_EQ(state().taskSource().task("t1")->doneWhen[1].status, DoneCriterion::Status::pending);
 }
 
 TEST_F(Proofs, OfflineAttestationAndWaiverAreRefusedWithTheToast)

@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -71,10 +72,10 @@ TEST_F(Ranking, ADraftAloneInItsColumnTakesRankOne)
 TEST_F(Ranking, RankDraftIgnoresTasksThatAreNotDrafts)
 {
     useTasks({draft("D1", 1), queued("Q1", 1)});
-    const auto before = state().tasksRevision();
+    const auto before = state().taskSource().tasksRevision();
     state().operations().rankDraft("Q1", "top");
     state().operations().rankDraft("nope", "top");
-    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(state().taskSource().tasksRevision(), before);
 }
 
 TEST_F(Ranking, DraggingOneDraftAheadOfItsNeighbourAgainAndAgainKeepsWorking)
@@ -103,9 +104,9 @@ TEST_F(Ranking, DemoScheduleAndUnschedule)
 TEST_F(Ranking, AStartBefore1970IsRefusedWithAClearMessage)
 {
     useTasks({draft("D1", 1)});
-    const auto before = state().tasksRevision();
+    const auto before = state().taskSource().tasksRevision();
     state().operations().schedule("D1", Clock::Wall::time_point(std::chrono::seconds(-60)));
-    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(state().taskSource().tasksRevision(), before);
     EXPECT_EQ(toastText(), "Pick a start time after 1970");
 }
 
@@ -126,10 +127,10 @@ TEST_F(Ranking, LiveRankDraftSendsThePlaceAndShowsTheNewOrderAtOnce)
     auto first = livetest::snapshot();
     first.tasks.push_back(livetest::task("t3"));
     goLiveWith(first);
-    ASSERT_EQ(state().task("t1")->state, TaskState::drafting);
+    ASSERT_EQ(state().taskSource().task("t1")->state, TaskState::drafting);
     state().operations().rankDraft("t3", "top");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.rankDraft","id":"t3","before":"top"})"));
-    EXPECT_EQ(state().composer().draftOrder(state().task("t3")->goalID).front().id, "t3");
+    EXPECT_EQ(state().composer().draftOrder(state().taskSource().task("t3")->goalID).front().id, "t3");
 }
 
 } // namespace

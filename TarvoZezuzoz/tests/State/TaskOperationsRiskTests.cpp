@@ -85,7 +85,7 @@ TEST_F(Risk, SignedInAPolicyGoesToTheFactory)
     policy.maxFiles = 3;
     state().operations().setPolicy(policy);
     EXPECT_EQ(state().operations().editedPolicy().maxFiles, 3);
-    EXPECT_NE(state().policy().maxFiles, 3) << "in force only once the factory sends it back";
+    EXPECT_NE(state().policyInForce().maxFiles, 3) << "in force only once the factory sends it back";
     const auto message = sentOne();
     EXPECT_EQ(message.at("type"), "policy.save");
     EXPECT_EQ(message.at("policy").at("maxFiles"), boost::json::value(3));

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -21,7 +22,7 @@ protected:
     std::vector<std::string> ids()
     {
         std::vector<std::string> result;
-        for (const auto& task : state().tasks())
+        for (const auto& task : state().taskSource().tasks())
             result.push_back(task.id);
         return result;
     }
@@ -67,9 +68,9 @@ class DemoSplitCounts : public Split, public ::testing::WithParamInterface<Count
 TEST_P(DemoSplitCounts, BelowTwoChangeNothing)
 {
     useTasks({sixSteps()});
-    const auto before = state().tasksRevision();
+    const auto before = state().taskSource().tasksRevision();
     state().operations().split("ATL-147", GetParam().parts);
-    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(state().taskSource().tasksRevision(), before);
     EXPECT_EQ(toastText(), "");
 }
 
@@ -100,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, LiveSplitCounts,
 TEST_F(Split, DemoWithTooFewStepsDoesNothing)
 {
     useTasks({sixSteps()});
-    const auto before = state().tasksRevision();
+    const auto before = state().taskSource().tasksRevision();
     state().operations().split("ATL-147", 7);
-    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(state().taskSource().tasksRevision(), before);
     EXPECT_EQ(toastText(), "");
 }
 

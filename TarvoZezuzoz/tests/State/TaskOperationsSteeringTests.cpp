@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(Steering, ASteerTheFactoryTurnsDownComesBackToTheComposer)
     sentOne();
     Wire::Task taken = livetest::snapshot().tasks.front();
     taken.changes.push_back({"t1-steer-1", "tester", "Rename it", 1, std::nullopt, Wire::ChangeStatus::queued, std::nullopt});
-    reply(Wire::ServerToClientTaskUpdated{taken}, [&] { return !state().task("t1")->changeRequests.empty(); });
+    reply(Wire::ServerToClientTaskUpdated{taken}, [&] { return !state().taskSource().task("t1")->changeRequests.empty(); });
     refuse("its agent is done");
     EXPECT_EQ(draft(), "");
 }

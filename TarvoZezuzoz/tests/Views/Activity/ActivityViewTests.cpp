@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityRows.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -97,13 +98,13 @@ TEST_F(ActivityViewTest, ANewEntryInsertsItsLineAndOnlyItsTaskIsReadAgain)
     page().flush();
     EXPECT_EQ(page().feedBuilds(), builds) << "nothing changed: no rebuild";
     const auto writeWhole = [this] {
-        std::vector<ZezuzozTask> tasks = state().tasks();
+        std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
         tasks.front().activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
         state().setTasks(std::move(tasks));
     };
     const auto writeInPlace = [this] {
-        state().demo().update(state().tasks().back().id,
-                       [](ZezuzozTask& task) { task.activity.push_back(ActivityItem{"Reviewer", "pushed a fix", "0m", std::nullopt}); });
+        state().demo().update(state().taskSource().tasks().back().id,
+            [](ZezuzozTask& task) { task.activity.push_back(ActivityItem{"Reviewer", "pushed a fix", "0m", std::nullopt}); });
     };
     for (const std::function<void()>& write : {std::function<void()>(writeWhole), std::function<void()>(writeInPlace)}) {
         const int mends = page().feedMends();

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLabel>
 #include <QTest>
@@ -19,7 +20,7 @@ protected:
     // Gives the sample task with this id exactly these activity entries, newest first.
     void setActivity(const std::string& id, std::vector<ActivityItem> activity)
     {
-        std::vector<ZezuzozTask> tasks = state().tasks();
+        std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
         for (ZezuzozTask& task : tasks)
             if (task.id == id)
                 task.activity = activity;

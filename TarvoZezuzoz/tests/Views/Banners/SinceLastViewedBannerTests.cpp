@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(SinceLastViewedBannerLiveTest, SignedInThePersonsOwnEntriesAreTheSignedIn
                       Wire::TaskEvent{"mira", "Reviewed the plan", 2, {}},
                       Wire::TaskEvent{namesake.login, "Left a comment", 3, {}}};
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{updated}),
-            [&] { return state().task("t1") && state().task("t1")->activity.size() == 3; });
+        [&] { return state().taskSource().task("t1") && state().taskSource().task("t1")->activity.size() == 3; });
 
     SinceLastViewedBanner banner(state(), "t1", false);
     EXPECT_EQ(banner.title(), QStringLiteral("2 changes since you last looked"))

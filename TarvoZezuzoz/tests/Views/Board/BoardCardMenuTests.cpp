@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace boardtest {
 namespace {
@@ -24,18 +25,18 @@ class BoardCardMenuTest : public BoardFixture {};
 TEST_F(BoardCardMenuTest, TheMergeButtonMergesAndIsNoCardClick)
 {
     useTasks({readyReview("R-1")});
-    ASSERT_FALSE(state().operations().mergeGate(*state().task("R-1")).autoMerge) << "the fixture's review must wait for a person";
+    ASSERT_FALSE(state().operations().mergeGate(*state().taskSource().task("R-1")).autoMerge) << "the fixture's review must wait for a person";
     board();
     ColumnCards& pending = cards(ColumnID::pendingMerge());
     ASSERT_EQ(column(ColumnID::pendingMerge()).visibleIDs(), (std::vector<std::string>{"R-1"}));
-    const ZezuzozTask& task = *state().task("R-1");
+    const ZezuzozTask& task = *state().taskSource().task("R-1");
     const BoardCard card(state(), task, Board::cardRole(ColumnID::pendingMerge(), 0, task));
     const std::optional<QRect> button = card.card().hitRect(TaskCard::Hit::merge, pending.cardRect("R-1"));
     ASSERT_TRUE(button);
     state().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
     QTest::mouseClick(pending.viewport(), Qt::LeftButton, {}, button->center());
     settle();
-    EXPECT_EQ_SOON(state().task("R-1")->state, TaskState::merged);
+    EXPECT_EQ_SOON(state().taskSource().task("R-1")->state, TaskState::merged);
     EXPECT_SOON(!state().navigation().focusedTask()) << "pressing merge opens no task";
     EXPECT_EQ_SOON(shownIDs(ColumnID::of(TaskState::merged)), (std::vector<std::string>{"R-1"}));
 }
@@ -50,9 +51,9 @@ TEST_F(BoardCardMenuTest, MenuActionsOpenTheirPresentationsOnTheCard)
     drafts.presentations().close(TaskPresentation::confirmCancel);
     settle();
     EXPECT_SOON(!drafts.presentations().isOpen(TaskPresentation::confirmCancel));
-    EXPECT_EQ_SOON(state().task("D-1")->state, TaskState::drafting) << "closing the confirmation cancels nothing";
+    EXPECT_EQ_SOON(state().taskSource().task("D-1")->state, TaskState::drafting) << "closing the confirmation cancels nothing";
     drafts.perform(TaskAction::moveToBottom, "D-1");
-    EXPECT_EQ(state().task("D-1")->draftRank, 1) << "other actions go to the state";
+    EXPECT_EQ(state().taskSource().task("D-1")->draftRank, 1) << "other actions go to the state";
 }
 
 TEST_F(BoardCardMenuTest, TheStatesSchedulingTaskOpensThePopoverOnItsCardAndClosingClearsIt)

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -74,7 +75,7 @@ TEST_F(BoardClickTest, InFullViewASingleClickActsAtOnceAndADoubleClickAddsNothin
 TEST_F(BoardClickTest, TheSelectedLookFollowsTheInspectorAndTheTask)
 {
     const auto card = [this](const std::string& id) {
-        const ZezuzozTask& task = *state().task(id);
+        const ZezuzozTask& task = *state().taskSource().task(id);
         return BoardCard(state(), task, Board::cardRole(building, 0, task));
     };
     state().navigation().setSelectedTask("B-1");

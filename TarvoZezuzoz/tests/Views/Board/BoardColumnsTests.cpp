@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QFont>
 
@@ -92,7 +93,7 @@ TEST_F(BoardColumnsTest, ALoweredHandMovesAReadyReviewToPendingMerge)
     settle();
     // The sample policy decides whether the review may merge itself; either way the board agrees
     // with the shared rule.
-    const bool waitsForAPerson = !state().operations().mergeGate(*state().task("R-1")).autoMerge;
+    const bool waitsForAPerson = !state().operations().mergeGate(*state().taskSource().task("R-1")).autoMerge;
     const ColumnID expected = waitsForAPerson ? ColumnID::pendingMerge() : ColumnID::of(TaskState::reviewing);
     EXPECT_EQ(shownIDs(expected), (std::vector<std::string>{"R-1"}));
     EXPECT_EQ(column(expected).total(), 1u);
@@ -101,9 +102,9 @@ TEST_F(BoardColumnsTest, ALoweredHandMovesAReadyReviewToPendingMerge)
 TEST_F(BoardColumnsTest, OnlyTheScopesTasksShowAndMineByLogin)
 {
     auto mine = sampleTask("B-1", TaskState::building);
-    mine.owner = state().me();
+    mine.owner = state().taskSource().me();
     auto theirs = sampleTask("B-2", TaskState::building);
-    theirs.owner.name = state().me().name;
+    theirs.owner.name = state().taskSource().me().name;
     theirs.owner.github = "someone-else";
     useTasks({mine, theirs});
     board();

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace boardtest {
 namespace {
@@ -23,14 +24,14 @@ TEST_F(BoardDropTest, AForeignDragIsRefusedEverywhere)
 {
     QMimeData plain;
     plain.setText(QStringLiteral("D-3"));
-    const auto before = state().tasksRevision();
+    const auto before = state().taskSource().tasksRevision();
     EXPECT_FALSE(dropOnCard(drafts, "D-1", plain)) << "plain text is no task";
     EXPECT_FALSE(dropOnColumn(ColumnID::queued(), plain));
     EXPECT_FALSE(dropOnCard(ColumnID::queued(), "Q-1", plain));
     QMimeData empty;
     empty.setData(QString::fromLatin1(BoardDrag::taskType), QByteArray());
     EXPECT_FALSE(dropOnColumn(ColumnID::queued(), empty)) << "no id";
-    EXPECT_EQ(state().tasksRevision(), before);
+    EXPECT_EQ(state().taskSource().tasksRevision(), before);
 }
 
 struct CardDropRow {

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnProxy.h>
 #include <TarvoZezuzoz/Views/Board/BoardScopeModel.h>
 
@@ -108,7 +109,7 @@ void joinGoal(AppState& state, const std::string& id, const std::string& goal)
 // A new list of tasks: the starting ones with `edit` applied.
 void setEdited(AppState& state, const std::function<void(std::vector<ZezuzozTask>&)>& edit)
 {
-    std::vector<ZezuzozTask> tasks = state.tasks();
+    std::vector<ZezuzozTask> tasks = state.taskSource().tasks();
     edit(tasks);
     state.setTasks(std::move(tasks));
 }

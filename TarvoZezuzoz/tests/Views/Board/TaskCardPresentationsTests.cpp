@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -99,9 +100,9 @@ TEST_F(TaskCardPresentations, AChipChoosesItsMomentAndSendsNothingThenReturnSche
     useTasks({queuedTask()});
     SchedulePopover* popover = openSchedule(taskNamed("A-1"));
     ASSERT_TRUE(popover);
-    const auto revision = state().tasksRevision();
+    const auto revision = state().taskSource().tasksRevision();
     QTest::mouseClick(pick(*popover, "Tomorrow 9 AM"), Qt::LeftButton);
-    EXPECT_EQ(state().tasksRevision(), revision);
+    EXPECT_EQ(state().taskSource().tasksRevision(), revision);
     EXPECT_TRUE(popover->isChosen("Tomorrow 9 AM"));
     EXPECT_FALSE(popover->isChosen("Tonight 12 AM"));
     const QDateTime nine = SchedulePicks::picks(localNow())[2].moment;
@@ -141,10 +142,10 @@ TEST_F(TaskCardPresentations, EscapeClosesWithoutSending)
     useTasks({queuedTask()});
     SchedulePopover* popover = openSchedule(taskNamed("A-1"));
     ASSERT_TRUE(popover);
-    const auto revision = state().tasksRevision();
+    const auto revision = state().taskSource().tasksRevision();
     QTest::keyClick(popover, Qt::Key_Escape);
     ASSERT_TRUE(livetest::waitUntil([&] { return host.findChildren<SchedulePopover*>().isEmpty(); }));
-    EXPECT_EQ(state().tasksRevision(), revision);
+    EXPECT_EQ(state().taskSource().tasksRevision(), revision);
     EXPECT_EQ(closings, std::vector{TaskPresentation::scheduling});
     EXPECT_FALSE(presentations.presented(TaskPresentation::scheduling));
 }
@@ -209,7 +210,7 @@ TEST_F(TaskCardPresentations, LiveScheduleAndClearSendTheQueueMessage)
     auto first = livetest::snapshot();
     first.tasks[0].startAt = millisecondsOf(now() + 5h);
     goLiveWith(first);
-    SchedulePopover* popover = openSchedule(*state().task("t2"));
+    SchedulePopover* popover = openSchedule(*state().taskSource().task("t2"));
     ASSERT_TRUE(popover);
     const std::uint64_t midnight = std::uint64_t(popover->chosen().toMSecsSinceEpoch());
     QTest::mouseClick(button(*popover, "schedule.schedule"), Qt::LeftButton);
@@ -218,7 +219,7 @@ TEST_F(TaskCardPresentations, LiveScheduleAndClearSendTheQueueMessage)
     EXPECT_EQ(sentOne(), expected);
 
     ASSERT_TRUE(livetest::waitUntil([&] { return !presentations.isOpen(TaskPresentation::scheduling); }));
-    popover = openSchedule(*state().task("t1"));
+    popover = openSchedule(*state().taskSource().task("t1"));
     ASSERT_TRUE(popover && button(*popover, "schedule.clear"));
     QTest::mouseClick(button(*popover, "schedule.clear"), Qt::LeftButton);
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.queue","id":"t1","clearSchedule":true})"));
@@ -229,7 +230,7 @@ TEST_F(TaskCardPresentations, LiveAStartAlreadyPastGoesOutAsNow)
     auto first = livetest::snapshot();
     first.tasks[0].startAt = millisecondsOf(now() - 2h);
     goLiveWith(first);
-    SchedulePopover* popover = openSchedule(*state().task("t1"));
+    SchedulePopover* popover = openSchedule(*state().taskSource().task("t1"));
     ASSERT_TRUE(popover);
     QTest::mouseClick(button(*popover, "schedule.schedule"), Qt::LeftButton);
     boost::json::object expected = statetest::parsed(R"({"type":"task.queue","id":"t1"})");

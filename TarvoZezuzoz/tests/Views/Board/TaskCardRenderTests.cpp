@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace cardtest {
 
@@ -171,7 +172,7 @@ TEST_F(TaskCardRenders, TheSampleBoardTasks)
 {
     EXPECT_TRUE(renderCards(QStringLiteral("task-card-samples"), [this] {
         std::vector<CardSample> samples;
-        for (const ZezuzozTask& task : state().tasks())
+        for (const ZezuzozTask& task : state().taskSource().tasks())
             if (samples.size() < 8)
                 samples.push_back({QString::fromStdString(task.id), TaskCard(state(), {task, false, std::nullopt, false})});
         return samples;

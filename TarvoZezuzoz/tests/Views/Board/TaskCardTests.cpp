@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include "TaskCardFixture.h"
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace cardtest {
 
@@ -123,7 +124,7 @@ TEST_F(TaskCardBehaviour, OnlyTheMergeButtonIsAHitTarget)
 
 TEST_F(TaskCardBehaviour, TheCardReadsTheStateWhenItIsBuilt)
 {
-    for (const ZezuzozTask& task : state().tasks()) {
+    for (const ZezuzozTask& task : state().taskSource().tasks()) {
         const TaskCard shown(state(), {task, false, std::nullopt, true});
         EXPECT_EQ(shown.facts().unseenChanges, int(state().inbox().unseenChanges(task).size())) << task.id;
         EXPECT_EQ(shown.facts().queuedChanges, state().inbox().queuedChanges(task)) << task.id;
@@ -144,12 +145,12 @@ TEST_F(TaskCardBehaviour, PressingMergeMergesInDemoMode)
 TEST_F(TaskCardBehaviour, PressingMergeSendsTheMergeAndIgnoresPressesWhileItIsUnderWay)
 {
     goLiveWith();
-    const TaskCard ready(state(), {*state().task("t1"), false, std::nullopt, true});
+    const TaskCard ready(state(), {*state().taskSource().task("t1"), false, std::nullopt, true});
     ASSERT_FALSE(ready.facts().merging);
     ready.press(TaskCard::Hit::merge, state());
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.merge","id":"t1"})"));
 
-    const TaskCard busy(state(), {*state().task("t1"), false, std::nullopt, true});
+    const TaskCard busy(state(), {*state().taskSource().task("t1"), false, std::nullopt, true});
     EXPECT_TRUE(busy.facts().merging);
     EXPECT_TRUE(busy.texts().contains(QStringLiteral("Merging\u2026")));
     busy.press(TaskCard::Hit::merge, state());
@@ -164,7 +165,7 @@ TEST_F(TaskCardBehaviour, AHeldMergeLeavesTheButtonShowingTheHoldAndSendsNothing
     first.goals[0].repo = "acme/api";
     first.mergeHolds = std::vector<Wire::MergeHold>{{"acme/api", "Incident #42: bad deploy", "mira", 0}};
     goLiveWith(first);
-    const TaskCard held(state(), {*state().task("t1"), false, std::nullopt, true});
+    const TaskCard held(state(), {*state().taskSource().task("t1"), false, std::nullopt, true});
     EXPECT_EQ(held.facts().heldRepo, std::optional<std::string>("acme/api"));
     const std::optional<QRect> button = held.hitRect(TaskCard::Hit::merge, drawnIn(held));
     ASSERT_TRUE(button);
@@ -172,15 +173,15 @@ TEST_F(TaskCardBehaviour, AHeldMergeLeavesTheButtonShowingTheHoldAndSendsNothing
     held.press(TaskCard::Hit::merge, state());
     EXPECT_TRUE(sentSinceLast().empty());
 
-    const TaskCard other(state(), {*state().task("t2"), false, std::nullopt, true});
+    const TaskCard other(state(), {*state().taskSource().task("t2"), false, std::nullopt, true});
     EXPECT_FALSE(other.facts().heldRepo);
     const std::optional<QRect> free = other.hitRect(TaskCard::Hit::merge, drawnIn(other));
     ASSERT_TRUE(free);
     EXPECT_TRUE(other.helpAt(free->center(), drawnIn(other)).isEmpty());
     EXPECT_TRUE(renderCards(QStringLiteral("task-card-merge-held"), [&] {
         std::vector<CardSample> samples;
-        samples.push_back({QStringLiteral("held"), TaskCard(state(), {*state().task("t1"), false, std::nullopt, true})});
-        samples.push_back({QStringLiteral("free"), TaskCard(state(), {*state().task("t2"), false, std::nullopt, true})});
+        samples.push_back({QStringLiteral("held"), TaskCard(state(), {*state().taskSource().task("t1"), false, std::nullopt, true})});
+        samples.push_back({QStringLiteral("free"), TaskCard(state(), {*state().taskSource().task("t2"), false, std::nullopt, true})});
         return samples;
     }));
 }
@@ -214,7 +215,7 @@ TEST_F(TaskCardBehaviour, CutFooterAndIdReadWholeUnderThePointer)
 TEST_F(TaskCardBehaviour, ACardWithoutTheMergeButtonPressesNothing)
 {
     goLiveWith();
-    const TaskCard shown(state(), {*state().task("t1"), false, std::nullopt, false});
+    const TaskCard shown(state(), {*state().taskSource().task("t1"), false, std::nullopt, false});
     shown.press(TaskCard::Hit::merge, state());
     EXPECT_TRUE(sentSinceLast().empty());
 }

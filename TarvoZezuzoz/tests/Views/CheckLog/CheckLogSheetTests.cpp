@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -101,7 +102,7 @@ TEST_F(DemoSheet, AnUnknownTaskNeverReRunsAnotherTasksCheck)
     button(*sheet, "checkLog.rerun")->click();
     clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(toastText(), "");
-    EXPECT_EQ(state().task("T-8")->pr->checks[1].status, Status::failed) << "the other task's check is left alone";
+    EXPECT_EQ(state().taskSource().task("T-8")->pr->checks[1].status, Status::failed) << "the other task's check is left alone";
     EXPECT_TRUE(sheet->isVisible());
 }
 
@@ -112,7 +113,7 @@ TEST_F(DemoSheet, ReRunRunsTheCheckAndClosesTheSheet)
     button(*sheet, "checkLog.rerun")->click();
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
-    EXPECT_EQ(state().task("T-7")->pr->checks[1].status, Status::running);
+    EXPECT_EQ(state().taskSource().task("T-7")->pr->checks[1].status, Status::running);
     EXPECT_EQ(toastText(), "Running e2e again on #42");
 }
 

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 
 #include <QScreen>
@@ -67,7 +68,7 @@ TEST_F(Composer, CtrlReturnFromTheFocusedBriefCreatesTheDemoTaskAndCloses)
     pressSend(brief());
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
-    const auto& tasks = state().tasks();
+    const auto& tasks = state().taskSource().tasks();
     EXPECT_TRUE(std::ranges::any_of(tasks, [](const ZezuzozTask& task) { return task.title == "Demo task" && task.brief == "Make it so"; }));
     EXPECT_TRUE(toastText().contains(QStringLiteral(" created · ")));
 }

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -65,7 +66,7 @@ TEST_F(Panel, AnEmptyDemoDraftShowsTheBasicRowsTheHintAndALowRisk)
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.noAreas")), QStringLiteral("No sensitive areas mentioned."));
     EXPECT_EQ(riskBadgeText(), QStringLiteral("Low risk"));
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.sizeNote")),
-              QString::fromStdString(ReadingPanel::sizeNote(state().policy())));
+        QString::fromStdString(ReadingPanel::sizeNote(state().policyInForce())));
     EXPECT_EQ(steps()[0], assignee() + QStringLiteral(" drafts a plan: steps, files and estimated size."));
     EXPECT_EQ(steps()[2], assignee() + QStringLiteral(" builds, opens a PR and attaches proof for each check."));
 }
@@ -181,7 +182,7 @@ TEST_F(Panel, APickerStaysOpenWhileOtherStateChanges)
     ASSERT_TRUE(planner);
     planner->showPopup();
     ASSERT_TRUE(waitUntil([&] { return planner && planner->view()->isVisible(); }));
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     ASSERT_FALSE(tasks.empty());
     tasks.front().title += " (renamed)";
     state().setTasks(tasks);

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreview.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
@@ -174,8 +175,8 @@ TEST_F(DiagramsTest, TheTaskPageShowsTheSectionOnlyForATaskWithDiagrams)
     open("ATL-152");
     EXPECT_NE(page().findChild<DiagramsSection*>(), nullptr);
     EXPECT_EQ(page().findChild<QWidget*>(QStringLiteral("taskPage.coming.DiagramsSection")), nullptr);
-    const std::string plain = state().tasks().back().id;
-    ASSERT_TRUE(state().task(plain)->diagrams.empty());
+    const std::string plain = state().taskSource().tasks().back().id;
+    ASSERT_TRUE(state().taskSource().task(plain)->diagrams.empty());
     open(plain);
     EXPECT_EQ(page().findChild<DiagramsSection*>(), nullptr);
 }
@@ -223,7 +224,7 @@ TEST_F(DiagramsTest, AStoredEmptyQueryIsStillSentAndNoDiagramsMeansTheDemoDoesNo
     EXPECT_TRUE(configuration.contains(QStringLiteral("query")));
     EXPECT_EQ(configuration.value(QStringLiteral("query")).toString(), QString());
     state().closeLightbox();
-    section(state().tasks().back().id);
+    section(state().taskSource().tasks().back().id);
     EXPECT_TRUE(cards().isEmpty());
     state().script().post(DiagramsSection::demoOpen);
     settle();
@@ -245,7 +246,7 @@ TEST_F(DiagramsTest, LiveCardsAreKeptThroughUpdatesAndRemadeWhenTheirDiagramChan
     Wire::Task changed = first.tasks.front();
     changed.title = "Renamed";
     changed.diagrams[1].source = "flowchart LR\n  c --> d --> e";
-    reply(Wire::ServerToClientTaskUpdated{changed}, [&] { return state().task("t1") && state().task("t1")->title == "Renamed"; });
+    reply(Wire::ServerToClientTaskUpdated{changed}, [&] { return state().taskSource().task("t1") && state().taskSource().task("t1")->title == "Renamed"; });
     settle();
     ASSERT_EQ_SOON(cards().size(), 2);
     EXPECT_EQ_SOON(cards()[0], keptA) << "an unchanged diagram keeps its card";

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
@@ -100,7 +101,7 @@ TEST_F(DiffScreenDemo, TheCommitMenuMutesItsCounterBesideTheSubject)
 
 TEST_F(DiffScreenDemo, TheSampleChangesShowWithTheirCommitsAndStrip)
 {
-    ASSERT_TRUE(state().task("ATL-141"));
+    ASSERT_TRUE(state().taskSource().task("ATL-141"));
     DiffView& screen = open("ATL-141");
     EXPECT_EQ(screen.status(), DiffView::Status::files);
     EXPECT_EQ(screen.files().size(), 9u);
@@ -289,8 +290,8 @@ TEST_F(DiffScreenDemo, DraggingTheHandleFollowsThePointerWithinTheBoundsAndForge
 
 TEST_F(DiffScreenDemo, ATaskWithoutSampleChangesShowsEmptyAndAnUnknownTaskHidesTheScreen)
 {
-    ASSERT_FALSE(state().tasks().empty());
-    const std::string other = state().tasks().front().id == "ATL-141" ? state().tasks().back().id : state().tasks().front().id;
+    ASSERT_FALSE(state().taskSource().tasks().empty());
+    const std::string other = state().taskSource().tasks().front().id == "ATL-141" ? state().taskSource().tasks().back().id : state().taskSource().tasks().front().id;
     DiffView& plain = open(other);
     EXPECT_EQ(plain.status(), DiffView::Status::empty);
     EXPECT_FALSE(plain.toolbar()->commitMenuButton()->isVisibleTo(&plain));
@@ -424,7 +425,7 @@ TEST_F(DiffScreenDemo, TheScriptsDiffVerbReachesTheScreen)
 TEST_F(DiffScreenDemo, TheListAndTheChangesTabShowTheSameChangeSize)
 {
     for (const std::string id : {"ATL-141", "ONB-19", "BIL-91"}) {
-        const ZezuzozTask* task = state().task(id);
+        const ZezuzozTask* task = state().taskSource().task(id);
         ASSERT_TRUE(task && task->diff) << id;
         const QString listed = TaskProgressFooter(state(), *task, false).text(clock.wallNow());
         TaskFocusView page(state(), id);

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QCoreApplication>
 
@@ -83,7 +84,7 @@ protected:
     void changeDiff(std::uint32_t added)
     {
         client().apply(Wire::ServerToClient{Wire::ServerToClientTaskUpdated{withChanges(added).tasks[0]}});
-        ASSERT_TRUE(waitFor([&] { return state().task("t1") && state().task("t1")->diffKey == keyFor(added); }));
+        ASSERT_TRUE(waitFor([&] { return state().taskSource().task("t1") && state().taskSource().task("t1")->diffKey == keyFor(added); }));
     }
     int requestsTo(const std::string& path)
     {

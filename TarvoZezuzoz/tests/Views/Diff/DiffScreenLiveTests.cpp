@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Diff/ThreadFolds.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLabel>
 #include <QMenu>
@@ -93,7 +94,7 @@ TEST_F(DiffScreenLive, AChangeSetReplacedWhileLoadingNeverShowsAsCurrent)
     ASSERT_EQ(screen.status(), DiffView::Status::loading);
     // The new change set arrives before the first answer could.
     client().apply(Wire::ServerToClient{Wire::ServerToClientTaskUpdated{withChanges(2).tasks[0]}});
-    ASSERT_EQ(state().task("t1")->diffKey, keyFor(2));
+    ASSERT_EQ(state().taskSource().task("t1")->diffKey, keyFor(2));
     ASSERT_TRUE(waitFor([&] { return screen.status() == DiffView::Status::files; }));
     EXPECT_EQ(pathsOf(screen.files()), std::vector<std::string>{"new.txt"});
     ASSERT_TRUE(waitFor([&] { return asked == 2; }));
@@ -112,7 +113,7 @@ TEST_F(DiffScreenLive, AnEmptiedChangeSetShowsEmptyNotTheFilesBefore)
     ASSERT_TRUE(waitFor([&] { return view().status() == DiffView::Status::files; }));
     factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, ""));
     client().apply(Wire::ServerToClient{Wire::ServerToClientTaskUpdated{withChanges(3).tasks[0]}});
-    ASSERT_EQ(state().task("t1")->diffKey, keyFor(3));
+    ASSERT_EQ(state().taskSource().task("t1")->diffKey, keyFor(3));
     EXPECT_TRUE(view().files().empty()) << "the change set before is not the current one, even before anything reloads";
     ASSERT_TRUE(waitFor([&] { return view().status() == DiffView::Status::empty; }));
     EXPECT_TRUE(view().files().empty());

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QDialog>
 
@@ -141,7 +142,7 @@ TEST_F(GoalViewTest, ContributorsAndFlowBarCountAllTheGoalsTasksWhateverTheFilte
                                    ownedTask("X-3", authGoal, oskar, TaskState::merged), ownedTask("X-4", authGoal, oskar, TaskState::cancelled)};
     tasks[0].agent = agent;
     tasks[1].agent = agent;
-    state().setTasks(withGoalTasks(state().tasks(), authGoal, tasks));
+    state().setTasks(withGoalTasks(state().taskSource().tasks(), authGoal, tasks));
     for (const GoalTaskFilter filter : {GoalTaskFilter::everyone, GoalTaskFilter::mine}) {
         state().preferences().setGoalTaskFilter(filter);
         settle();
@@ -305,7 +306,7 @@ TEST_F(GoalViewTest, ThePickerWritesTheFilterAndYouCountsTheMembersOwnByLogin)
 
 TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBringsThemBack)
 {
-    state().setTasks(withGoalTasks(state().tasks(), authGoal, sevenOf(authGoal, ZezuzozData::oskar())));
+    state().setTasks(withGoalTasks(state().taskSource().tasks(), authGoal, sevenOf(authGoal, ZezuzozData::oskar())));
     state().setGoalLayout(GoalLayout::list);
     state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
     page(authGoal);
@@ -327,7 +328,7 @@ TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBring
 
 TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
 {
-    state().setTasks(withGoalTasks(state().tasks(), "goal-docs", {}));
+    state().setTasks(withGoalTasks(state().taskSource().tasks(), "goal-docs", {}));
     page("goal-docs");
     for (const GoalTaskFilter filter : {GoalTaskFilter::everyone, GoalTaskFilter::mine}) {
         state().preferences().setGoalTaskFilter(filter);
@@ -401,7 +402,7 @@ TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
     const auto expected = [&](const std::string& goalID) {
         std::set<std::string> ids;
         const GoalTaskScope scope = state().preferences().goalTaskScope(goalID);
-        for (const ZezuzozTask& task : state().tasks())
+        for (const ZezuzozTask& task : state().taskSource().tasks())
             if (scope.shows(task))
                 ids.insert(task.id);
         return ids;
@@ -437,7 +438,7 @@ TEST_F(GoalViewTest, TheBoardGetsEachNewScopeAndKeepsItsOwnWhenATaskChanges)
     settle();
     EXPECT_EQ_SOON(page().content(), board);
     EXPECT_EQ_SOON(board->scope()->goalID, "goal-billing");
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     const auto billing = std::ranges::find(tasks, std::string("goal-billing"), &ZezuzozTask::goalID);
     ASSERT_NE(billing, tasks.end());
     billing->state = TaskState::merged;
@@ -470,7 +471,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
         const std::set<std::string> everyones = overviewOrTimelineIds(content);
         std::set<std::string> own;
         for (const std::string& id : everyones)
-            if (isSameMember(state().task(id)->owner, state().me()))
+            if (isSameMember(state().taskSource().task(id)->owner, state().taskSource().me()))
                 own.insert(id);
         ASSERT_FALSE(own.empty()) << "the sample person owns some of the goal's tasks";
         ASSERT_LT(own.size(), everyones.size()) << "and others own the rest";
@@ -482,9 +483,9 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
 
         // Someone else's task handed to the person appears under "You" without a new view.
         const std::string handed = *std::ranges::find_if(everyones, [&](const std::string& id) { return !own.contains(id); });
-        const std::vector<ZezuzozTask> before = state().tasks();
+        const std::vector<ZezuzozTask> before = state().taskSource().tasks();
         std::vector<ZezuzozTask> tasks = before;
-        std::ranges::find(tasks, handed, &ZezuzozTask::id)->owner = state().me();
+        std::ranges::find(tasks, handed, &ZezuzozTask::id)->owner = state().taskSource().me();
         state().setTasks(tasks);
         settle();
         own.insert(handed);
@@ -531,7 +532,7 @@ TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
     page(authGoal);
     QWidget* content = page().content();
     QWidget* header = &page().header();
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     const auto first = std::ranges::find(tasks, authGoal, &ZezuzozTask::goalID);
     ASSERT_NE(first, tasks.end());
     first->state = TaskState::closed;
@@ -608,10 +609,10 @@ TEST_F(GoalViewRenders, TheFlowBarCountsEachTaskInItsStateWhereverTheBoardShowsI
     const ZezuzozTask unreviewed = ownedTask("X-2", authGoal, ZezuzozData::oskar(), TaskState::reviewing);
     ZezuzozTask waiting = ownedTask("X-3", authGoal, ZezuzozData::oskar(), TaskState::building);
     waiting.queued = true;
-    state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed, waiting}));
+    state().setTasks(withGoalTasks(state().taskSource().tasks(), authGoal, {ready, unreviewed, waiting}));
     state().setGoalLayout(GoalLayout::board);
     page(authGoal);
-    ASSERT_TRUE(state().operations().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
+    ASSERT_TRUE(state().operations().isPendingMerge(*state().taskSource().task("X-1"))) << "the review must wait for a person";
     const auto legend = [this] {
         QStringList entries;
         for (const QWidget* entry : find<FlowBar>(QStringLiteral("FlowBar"))->findChildren<QWidget*>(QStringLiteral("flowBar.entry")))
@@ -625,7 +626,7 @@ TEST_F(GoalViewRenders, TheFlowBarCountsEachTaskInItsStateWhereverTheBoardShowsI
 
 TEST_F(GoalViewRenders, EmptyStatesWideAndNarrow)
 {
-    state().setTasks(withGoalTasks(withGoalTasks(state().tasks(), "goal-docs", {}), authGoal, sevenOf(authGoal, ZezuzozData::oskar())));
+    state().setTasks(withGoalTasks(withGoalTasks(state().taskSource().tasks(), "goal-docs", {}), authGoal, sevenOf(authGoal, ZezuzozData::oskar())));
     page("goal-docs");
     render(QStringLiteral("goal-page-no-tasks-wide"), {1300, 700});
     render(QStringLiteral("goal-page-no-tasks-narrow"), {640, 700});

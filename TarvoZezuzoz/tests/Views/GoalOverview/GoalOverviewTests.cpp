@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
@@ -99,12 +100,13 @@ TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
 {
     GoalOverviewView& page = overview();
     const TaskRefs goalTasks = state().tasks(ZezuzozData::goal(state().liveData(), authGoal));
-    const GoalOverviewSections sections(std::vector<ZezuzozTask>(goalTasks.begin(), goalTasks.end()), ZezuzozData::liveToday,
-                                        [this](const ZezuzozTask& task) {
-                                            return Board::isPendingMerge(task, state().operations().autoMerging(),
-                                                                         [this](const ZezuzozTask& t) { return state().operations().mergeGate(t); });
-                                        },
-                                        state().me());
+    const GoalOverviewSections sections(
+        std::vector<ZezuzozTask>(goalTasks.begin(), goalTasks.end()), ZezuzozData::liveToday,
+        [this](const ZezuzozTask& task) {
+            return Board::isPendingMerge(task, state().operations().autoMerging(),
+                [this](const ZezuzozTask& t) { return state().operations().mergeGate(t); });
+        },
+        state().taskSource().me());
     EXPECT_FALSE(sections.isEmpty());
     const auto idsOf = [](const auto& entries) {
         std::vector<std::string> ids;
@@ -259,7 +261,7 @@ TEST_F(GoalOverviewTest, AnotherGoalsCardsComeAtOnce)
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->card("NY-1"), nullptr);
 
-    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()});
     settle();
     EXPECT_SOON(grid->card("NY-2") != nullptr);
     EXPECT_EQ(grid->card("NY-2")->graphicsEffect(), nullptr) << "the other goal's card does not fade in";
@@ -289,7 +291,7 @@ TEST_F(GoalOverviewTest, AnotherGoalReusesTheCardsAndResetsTheLanes)
     QSignalSpy resets(&page.lane(OverviewSection::inMotion).rowsModel(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(&page.lane(OverviewSection::inMotion).rowsModel(), &QAbstractItemModel::rowsRemoved);
 
-    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()});
     settle();
     EXPECT_EQ(grid->card("NY-2"), made) << "the card made for the last goal shows the other goal's task";
     EXPECT_EQ(made->waiting().id(), "NY-2");
@@ -345,7 +347,7 @@ TEST_F(GoalOverviewTest, AnotherGoalsWaitsTakeTheCardsOfTheirCells)
         buttons.push_back(&card->button());
     }
 
-    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()});
     settle();
     const std::vector<std::string> after = page.ids(List::needsYou);
     ASSERT_EQ(after.size(), 3u);
@@ -388,8 +390,8 @@ TEST_F(GoalOverviewTest, GoingBackToAGoalShowsWhatChangedWhileAway)
     const std::vector<std::string> drafts = page.ids(List::drafts);
     ASSERT_FALSE(drafts.empty());
     const std::string moved = drafts.front();
-    const GoalTaskScope auth = GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().me()};
-    const GoalTaskScope billing = GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()};
+    const GoalTaskScope auth = GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().taskSource().me()};
+    const GoalTaskScope billing = GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()};
     page.setScope(billing);
     settle();
     page.setScope(auth);
@@ -554,7 +556,7 @@ TEST_F(GoalOverviewTest, AnotherGoalListsItsMemoriesAndDocsInTheSameWidgets)
     ASSERT_TRUE(docs);
     ASSERT_TRUE(memories);
     EXPECT_TRUE(docs->row("demo"));
-    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()});
     settle();
     ASSERT_TRUE(docs) << "the section is kept";
     EXPECT_TRUE(memories) << "the list is kept";
@@ -562,7 +564,7 @@ TEST_F(GoalOverviewTest, AnotherGoalListsItsMemoriesAndDocsInTheSameWidgets)
     EXPECT_EQ(page.findChildren<MemoryList*>().size(), 1);
     EXPECT_FALSE(docs->row("demo"));
     EXPECT_TRUE(docs->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(docs));
-    page.setScope(GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().me()});
+    page.setScope(GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().taskSource().me()});
     settle();
     EXPECT_TRUE(docs->row("demo"));
     EXPECT_FALSE(docs->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(docs));
@@ -572,18 +574,18 @@ TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
 {
     GoalOverviewView& page = overview();
     OverviewLane& queue = page.lane(OverviewSection::queue);
-    const auto revision = state().tasksRevision();
+    const auto revision = state().taskSource().tasksRevision();
     EXPECT_FALSE(page.dropOnQueue("ATL-133")) << "merged";
     EXPECT_FALSE(page.dropOnQueue("ATL-145")) << "cancelled";
     EXPECT_FALSE(page.dropOnQueue("NOPE-1")) << "unknown";
     const ZezuzozTask* other = nullptr;
-    for (const ZezuzozTask& task : state().tasks())
+    for (const ZezuzozTask& task : state().taskSource().tasks())
         if (task.goalID != authGoal && task.state == TaskState::drafting)
             other = &task;
     ASSERT_TRUE(other);
     EXPECT_FALSE(page.dropOnQueue(other->id)) << "another goal's";
     EXPECT_FALSE(page.dropOnDrafts(page.ids(List::inMotion).front())) << "not a draft";
-    EXPECT_EQ(state().tasksRevision(), revision);
+    EXPECT_EQ(state().taskSource().tasksRevision(), revision);
     // Text from elsewhere is never read as a task id.
     QMimeData plain;
     plain.setText(QString::fromStdString(page.ids(List::drafts).front()));
@@ -606,7 +608,7 @@ TEST_F(GoalOverviewTest, AnEffortChipNamesItsEffortUnderThePointer)
     auto* delegate = qobject_cast<OverviewRowDelegate*>(list.itemDelegate());
     ASSERT_TRUE(delegate);
     const QRect row = list.rowRect(draft);
-    const std::optional<QRectF> chip = delegate->effortChipRect(row, *state().task(draft));
+    const std::optional<QRectF> chip = delegate->effortChipRect(row, *state().taskSource().task(draft));
     ASSERT_TRUE(chip);
     EXPECT_TRUE(QRectF(row).contains(*chip));
     const QPoint at = chip->center().toPoint();
@@ -617,7 +619,7 @@ TEST_F(GoalOverviewTest, AnEffortChipNamesItsEffortUnderThePointer)
     OverviewLaneList& inMotion = page.lane(OverviewSection::inMotion).list();
     auto* progress = qobject_cast<OverviewRowDelegate*>(inMotion.itemDelegate());
     ASSERT_TRUE(progress);
-    EXPECT_EQ(progress->effortChipRect(inMotion.rowRect(moving), *state().task(moving)), std::nullopt);
+    EXPECT_EQ(progress->effortChipRect(inMotion.rowRect(moving), *state().taskSource().task(moving)), std::nullopt);
 }
 
 // A drop lands on a row through the platform's drop events: the app's own type only, ahead of that row.
@@ -658,7 +660,7 @@ TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)
     EXPECT_FALSE(page.lane(OverviewSection::landed).folded());
     state().script().post("GoalOverview.demo", QStringList{QStringLiteral("dropqueue"), QString::fromStdString(draft)});
     EXPECT_TRUE(page.lane(OverviewSection::queue).targeted());
-    QTRY_VERIFY_WITH_TIMEOUT(state().task(draft)->queued, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(state().taskSource().task(draft)->queued, 5000);
     settle();
     EXPECT_SOON(!page.lane(OverviewSection::queue).targeted());
     EXPECT_EQ_SOON(rowIDs(page.lane(OverviewSection::queue)).back(), draft);

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
@@ -67,7 +68,7 @@ TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
     GoalTimeline& view = timeline();
     const std::size_t hidden = view.rowIDs().size();
     for (const std::string& id : view.rowIDs())
-        EXPECT_NE(state().task(id)->state, TaskState::merged) << id;
+        EXPECT_NE(state().taskSource().task(id)->state, TaskState::merged) << id;
     ASSERT_TRUE(view.mergedToggle().isVisibleTo(&view));
     EXPECT_EQ(view.mergedToggle().text(), QStringLiteral("Show merged · %1").arg(view.toggleCount()));
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Show merged tasks"));

@@ -1,5 +1,6 @@
 #include "TaskHoverFixture.h"
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace hovertest {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(TaskHoverTest, AnOpenCardClosesWhenItsTaskLeavesTheList)
     showWindow();
     QTest::mouseMove(label, QPoint(10, 10));
     ASSERT_TRUE(after(HoverTiming::showDelay, [hover] { return opened(hover); }));
-    std::vector<ZezuzozTask> remaining = state().tasks();
+    std::vector<ZezuzozTask> remaining = state().taskSource().tasks();
     std::erase_if(remaining, [](const ZezuzozTask& task) { return task.id == "ATL-147"; });
     state().setTasks(remaining);
     EXPECT_FALSE(hover->popover());
@@ -79,7 +80,7 @@ TEST_F(TaskHoverTest, AnOpenCardClosesWhenItsTaskLeavesTheList)
 TEST_F(TaskHoverTest, SignedInTheCardsFollowTheFactorysTasks)
 {
     livetest::FakeSocket socket = live();
-    ASSERT_TRUE(livetest::waitUntil([this] { return taskWithID(state().tasks(), "t1") != nullptr; }));
+    ASSERT_TRUE(livetest::waitUntil([this] { return taskWithID(state().taskSource().tasks(), "t1") != nullptr; }));
     QLabel* factoryLabel = idLabel(QStringLiteral("t1"));
     QLabel* sampleLabel = idLabel(QStringLiteral("ATL-147"));
     auto* factoryTask = TaskIDHover::attach(factoryLabel, state(), "t1");

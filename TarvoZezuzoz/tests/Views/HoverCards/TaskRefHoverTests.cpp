@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
@@ -78,7 +79,7 @@ TEST_F(TaskHoverTest, AReferenceWhoseTaskLeftTheListShowsNothing)
     auto* hover = TaskRefHover::attach(view, state());
     showWindow();
     QTest::mouseMove(view->viewport(), over(view, QStringLiteral("ATL-147"), 2));
-    std::vector<ZezuzozTask> remaining = state().tasks();
+    std::vector<ZezuzozTask> remaining = state().taskSource().tasks();
     std::erase_if(remaining, [](const ZezuzozTask& task) { return task.id == "ATL-147"; });
     state().setTasks(remaining);
     clock.advance(HoverTiming::showDelay);

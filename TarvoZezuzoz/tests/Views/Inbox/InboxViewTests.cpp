@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -132,7 +133,7 @@ TEST_F(InboxViewTest, TheScopeSwitchShowsThePersonAndThePeople)
     ASSERT_TRUE(QTest::qWaitFor([&] { return mine.leading() && team.leading(); }, 5000));
     auto* avatar = qobject_cast<AgentAvatar*>(mine.leading());
     ASSERT_TRUE(avatar);
-    EXPECT_EQ(avatar->agent(), state().me());
+    EXPECT_EQ(avatar->agent(), state().taskSource().me());
     EXPECT_EQ(avatar->size(), 16);
     auto* pile = qobject_cast<Facepile*>(team.leading());
     ASSERT_TRUE(pile);
@@ -389,7 +390,7 @@ struct AnnouncedLines {
 // or put in. (The view draws every line again after each change, so the rows are read alone.)
 TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
 {
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     for (int index = 0; index < 40; ++index) {
         ZezuzozTask asked = statetest::sampleTask("ASK-" + std::to_string(index), index % 2 == 0 ? TaskState::awaitingApproval : TaskState::reviewing);
         asked.requested = {ZezuzozData::me()};
@@ -398,14 +399,14 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
     state().setTasks(tasks);
     state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto drawing = [this] {
-        const auto isMine = [me = state().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
+        const auto isMine = [me = state().taskSource().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
         return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox().items(), InboxScreen::Scope{std::nullopt, false}, isMine));
     };
     InboxRows rows;
     rows.show(drawing());
     const auto changed = [this](std::string id, std::function<void(ZezuzozTask&)> change) {
         return [this, id = std::move(id), change = std::move(change)] {
-            std::vector<ZezuzozTask> list = state().tasks();
+            std::vector<ZezuzozTask> list = state().taskSource().tasks();
             for (ZezuzozTask& each : list)
                 if (each.id == id)
                     change(each);
@@ -414,7 +415,7 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
     };
     const auto added = [this](std::string id, TaskState taskState) {
         return [this, id = std::move(id), taskState] {
-            std::vector<ZezuzozTask> list = state().tasks();
+            std::vector<ZezuzozTask> list = state().taskSource().tasks();
             ZezuzozTask asked = statetest::sampleTask(id, taskState);
             asked.requested = {ZezuzozData::me()};
             list.insert(list.end() - 10, std::move(asked));
@@ -453,7 +454,7 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
 TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)
 {
     // Many sample tasks under review make a list that scrolls.
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     const ZezuzozTask model = tasks.front();
     for (int index = 0; index < 60; ++index) {
         ZezuzozTask copy = model;
@@ -470,7 +471,7 @@ TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)
     bar->setValue(bar->maximum() / 2);
     const int held = bar->value();
     const std::vector<std::string> before = rowIDs();
-    state().setTasks(state().tasks());
+    state().setTasks(state().taskSource().tasks());
     page().refreshNow();
     EXPECT_EQ(bar->value(), held);
     EXPECT_EQ(rowIDs(), before);
@@ -561,7 +562,7 @@ TEST_F(InboxViewTest, ARowShowsWhoIsLookingAtTheTask)
     page();
     const std::string taskID = page().shown().rowTasks.front();
     const QRect before = page().list().actionButton(1);
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     for (ZezuzozTask& task : tasks)
         if (task.id == taskID)
             task.viewers = {ZezuzozData::people(state().liveData()).back()};

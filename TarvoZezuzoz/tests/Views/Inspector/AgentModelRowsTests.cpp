@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -148,7 +149,7 @@ TEST_F(AgentModelRowsTest, TheEditStaysPendingAndGoesBackWhenTheFactoryRefuses)
     AgentModelRows rows(state(), "t1");
     rows.chooseAgent("codex");
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.edit","id":"t1","agent":"codex","model":""})"));
-    EXPECT_EQ(state().task("t1")->builder, "codex");
+    EXPECT_EQ(state().taskSource().task("t1")->builder, "codex");
     EXPECT_EQ(rows.agentButton()->text(), QStringLiteral("Codex"));
 
     // An update the factory sent before it took the edit still carries the old agent.
@@ -156,13 +157,13 @@ TEST_F(AgentModelRowsTest, TheEditStaysPendingAndGoesBackWhenTheFactoryRefuses)
     before.agent = "claude";
     before.model = "opus";
     before.title = "Renamed meanwhile";
-    reply(Wire::ServerToClientTaskUpdated{before}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
-    EXPECT_EQ(state().task("t1")->builder, "codex") << "the pending edit still shows";
+    reply(Wire::ServerToClientTaskUpdated{before}, [&] { return state().taskSource().task("t1")->title == "Renamed meanwhile"; });
+    EXPECT_EQ(state().taskSource().task("t1")->builder, "codex") << "the pending edit still shows";
     EXPECT_TRUE(state().operations().pendingEdits().waiting("t1"));
 
     reply(Wire::ServerToClientError{"You can't change the agent of t1", std::nullopt},
-          [&] { return state().task("t1")->builder == "claude"; });
-    EXPECT_EQ(state().task("t1")->model, std::optional<std::string>("opus"));
+        [&] { return state().taskSource().task("t1")->builder == "claude"; });
+    EXPECT_EQ(state().taskSource().task("t1")->model, std::optional<std::string>("opus"));
     EXPECT_TRUE(state().operations().pendingEdits().empty());
     EXPECT_TRUE(eventually([&] { return rows.agentButton()->text() == QStringLiteral("Claude Code"); }));
 }
@@ -178,7 +179,7 @@ TEST_F(AgentModelRowsTest, TheEditSettlesWhenTheFactoryCarriesIt)
     after.model = "sonnet";
     reply(Wire::ServerToClientTaskUpdated{after}, [&] { return state().operations().pendingEdits().empty(); });
     reply(Wire::ServerToClientError{"Something else went wrong", std::nullopt}, [&] { return client().notice().has_value(); });
-    EXPECT_EQ(state().task("t1")->model, std::optional<std::string>("sonnet")) << "a later refusal leaves a settled edit alone";
+    EXPECT_EQ(state().taskSource().task("t1")->model, std::optional<std::string>("sonnet")) << "a later refusal leaves a settled edit alone";
 }
 
 TEST_F(AgentModelRowsTest, AHandTypedModelIsCheckedBeforeAnythingIsSent)
@@ -230,7 +231,7 @@ TEST_F(AgentModelRowsTest, TheModelDialogFollowsTheTaskAndSendsWithTheAgentItHas
     // Someone else switches the agent while the dialog is open, and the rows go with a rebuild.
     Wire::Task switched = livetest::task("t1");
     switched.agent = "claude";
-    reply(Wire::ServerToClientTaskUpdated{switched}, [&] { return state().task("t1")->builder == "claude"; });
+    reply(Wire::ServerToClientTaskUpdated{switched}, [&] { return state().taskSource().task("t1")->builder == "claude"; });
     delete rows;
     ASSERT_TRUE(eventually([&] { return dialog && dialog->field()->placeholderText() != codexPlaceholder; }));
     EXPECT_EQ(dialog->field()->text(), QStringLiteral("opus")) << "the typed name stays";

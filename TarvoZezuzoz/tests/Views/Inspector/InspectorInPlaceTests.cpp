@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,7 +79,7 @@ TEST_F(InspectorInPlace, ABurstOfUpdatesKeepsTheTypedReplyTheScrollAndTheBlocks)
             id = "t1";
             update = [&, task](int round) mutable {
                 task.title = "Passkeys, round " + std::to_string(round);
-                deliver(*socket, Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
+                deliver(*socket, Wire::ServerToClientTaskUpdated{task}, [&] { return state().taskSource().task("t1")->title == task.title; });
             };
         }
         TaskInspector& inspector = openInWindow(id, 300);

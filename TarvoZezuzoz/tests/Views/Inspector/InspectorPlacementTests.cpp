@@ -2,6 +2,7 @@
 // wide in narrow ones, and nowhere for a selected id that names no task.
 
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
@@ -59,7 +60,7 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
 TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsItGoes)
 {
     const std::string changed = "ATL-147";
-    ASSERT_FALSE(state().inbox().unseenChanges(*state().task(changed)).empty()) << "the sample task has changes to show";
+    ASSERT_FALSE(state().inbox().unseenChanges(*state().taskSource().task(changed)).empty()) << "the sample task has changes to show";
     state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     window({720, 620}).resize(720, 620);
     state().openTask(changed);
@@ -70,11 +71,11 @@ TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsIt
     auto* banner = inspector->findChild<SinceLastViewedBanner*>(QStringLiteral("SinceLastViewedBanner"));
     ASSERT_TRUE(banner);
     EXPECT_SOON(banner->isVisibleTo(&window()));
-    EXPECT_FALSE(state().inbox().unseenChanges(*state().task(changed)).empty()) << "opening the panel is no look at the task yet";
+    EXPECT_FALSE(state().inbox().unseenChanges(*state().taskSource().task(changed)).empty()) << "opening the panel is no look at the task yet";
     state().navigation().setShowInspector(false);
     settle();
     EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
-    EXPECT_SOON(state().inbox().unseenChanges(*state().task(changed)).empty()) << "the panel that showed them went";
+    EXPECT_SOON(state().inbox().unseenChanges(*state().taskSource().task(changed)).empty()) << "the panel that showed them went";
 }
 
 } // namespace

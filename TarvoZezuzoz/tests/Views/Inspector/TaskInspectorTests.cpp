@@ -22,6 +22,7 @@
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -327,20 +328,20 @@ TEST_F(TaskInspectorTest, LeavingMarksTheTaskSeenUnlessItsFullPageTookOver)
     state().inbox().markSeen("INS-1");
     task.activity = {ActivityItem{ZezuzozData::agents().front().name, "Pushed", "now", std::nullopt}};
     useTasks({task});
-    ASSERT_FALSE(state().inbox().unseenChanges(*state().task("INS-1")).empty());
+    ASSERT_FALSE(state().inbox().unseenChanges(*state().taskSource().task("INS-1")).empty());
     {
         TaskInspector inspector(state(), "INS-1");
         inspector.show();
         state().navigation().setFocusedTask(std::string("INS-1"));
     }
-    EXPECT_FALSE(state().inbox().unseenChanges(*state().task("INS-1")).empty()) << "gave way to its own full page";
+    EXPECT_FALSE(state().inbox().unseenChanges(*state().taskSource().task("INS-1")).empty()) << "gave way to its own full page";
     state().navigation().setFocusedTask(std::nullopt);
     {
         TaskInspector inspector(state(), "INS-1");
         inspector.show();
         inspector.hide();
     }
-    EXPECT_TRUE(state().inbox().unseenChanges(*state().task("INS-1")).empty());
+    EXPECT_TRUE(state().inbox().unseenChanges(*state().taskSource().task("INS-1")).empty());
 }
 
 TEST_F(TaskInspectorTest, AskingForChangesSteersWithTheKeyboardInTheComposer)
@@ -362,7 +363,7 @@ TEST_F(TaskInspectorTest, AskingForChangesSteersWithTheKeyboardInTheComposer)
 // so nothing, the title above all, runs on under its edge.
 TEST_F(TaskInspectorTest, EverySampleTaskFitsThePanelsWidth)
 {
-    for (const ZezuzozTask& task : state().tasks()) {
+    for (const ZezuzozTask& task : state().taskSource().tasks()) {
         SCOPED_TRACE(task.id);
         TaskInspector inspector(state(), task.id);
         inspector.resize(380, 600);
@@ -381,7 +382,7 @@ TEST_F(TaskInspectorTest, EverySampleTaskFitsThePanelsWidth)
 TEST_F(TaskInspectorTest, ThePanelsHeadlinesReadWhole)
 {
     std::set<std::string> seen;
-    for (const ZezuzozTask& task : state().tasks()) {
+    for (const ZezuzozTask& task : state().taskSource().tasks()) {
         SCOPED_TRACE(task.id);
         TaskInspector inspector(state(), task.id);
         inspector.resize(Workspace::inspectorWidth, 900);

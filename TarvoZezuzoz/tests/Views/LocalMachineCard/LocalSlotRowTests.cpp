@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ protected:
     // A sample task matching `wanted`, with its goal, so a test need not name sample ids.
     template <class Wanted> const ZezuzozTask& sampleTask(Wanted wanted)
     {
-        const auto& tasks = state().tasks();
+        const auto& tasks = state().taskSource().tasks();
         const auto found = std::ranges::find_if(tasks, [&](const ZezuzozTask& task) { return !task.goalID.empty() && wanted(task); });
         EXPECT_NE(found, tasks.end());
         return found != tasks.end() ? *found : tasks.front();

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
@@ -65,7 +66,7 @@ TEST_F(LocalQueueSection, DemoQueueInOrderWithReasonsChipsAndPeople)
         SCOPED_TRACE(queued.taskID);
         QWidget* shownRow = row(shown, queued.taskID);
         ASSERT_TRUE(shownRow);
-        const ZezuzozTask& task = *state().task(queued.taskID);
+        const ZezuzozTask& task = *state().taskSource().task(queued.taskID);
         EXPECT_EQ(shownRow->findChild<QWidget*>(QStringLiteral("queue.position"))->accessibleName(), QString::number(i + 1));
         EXPECT_EQ(textIn(*shownRow, QStringLiteral("queue.taskID")), QString::fromStdString(task.id));
         EXPECT_EQ(textIn(*shownRow, QStringLiteral("queue.title")), QString::fromStdString(task.title));
@@ -115,7 +116,7 @@ TEST_F(LocalQueueSection, FollowsTheQueueAndTheTasks)
     settle();
     EXPECT_EQ_SOON(rowNames(shown), QStringList({"PRF-15", "BIL-95"}));
 
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     for (ZezuzozTask& task : tasks)
         if (task.id == "PRF-15")
             task.title = "Lazy-load every route";
@@ -135,7 +136,7 @@ TEST_F(LocalQueueSection, ABurstOfChangesKeepsTheRowsAPersonHolds)
     // While a row is pressed: the queue reorders and loses its head, a title changes, a machine moves.
     std::vector<QueuedTask> queue{state().demo().queue()[2], state().demo().queue()[1]};
     state().demo().setQueue(queue);
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     for (ZezuzozTask& task : tasks)
         if (task.id == "ONB-25")
             task.title = "Onboarding, renamed";

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace localqueuetest {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(LocalQueueChip, TheOwnerSwitchesItByClickAndByKey)
 {
     ShareableChip& shown = chip("ATL-144");
     click(&shown);
-    EXPECT_FALSE(state().task("ATL-144")->shareable);
+    EXPECT_FALSE(state().taskSource().task("ATL-144")->shareable);
     EXPECT_FALSE(shown.facts().shareable);
     EXPECT_EQ(shown.text(), QStringLiteral("Your machines"));
     EXPECT_EQ(shown.toolTip(), QStringLiteral("Only runs on your machines. Click to let it use team slots."));
@@ -54,7 +55,7 @@ TEST_F(LocalQueueChip, TheOwnerSwitchesItByClickAndByKey)
     shown.setFocus();
     QTest::keyClick(&shown, Qt::Key_Space);
     settle();
-    EXPECT_SOON(state().task("ATL-144")->shareable);
+    EXPECT_SOON(state().taskSource().task("ATL-144")->shareable);
     EXPECT_EQ_SOON(shown.text(), QStringLiteral("Shareable"));
 }
 
@@ -62,13 +63,13 @@ TEST_F(LocalQueueChip, ATeammatesTaskStaysAsItIs)
 {
     for (const std::string id : {"BIL-95", "PRF-15"}) {
         SCOPED_TRACE(id);
-        const bool before = state().task(id)->shareable;
+        const bool before = state().taskSource().task(id)->shareable;
         ShareableChip& shown = chip(id);
         const QString text = shown.text();
         click(&shown);
         QTest::keyClick(&shown, Qt::Key_Space);
         settle();
-        EXPECT_EQ_SOON(state().task(id)->shareable, before);
+        EXPECT_EQ_SOON(state().taskSource().task(id)->shareable, before);
         EXPECT_EQ_SOON(shown.text(), text);
         EXPECT_EQ_SOON(shown.focusPolicy(), Qt::NoFocus);
     }
@@ -80,13 +81,13 @@ TEST_F(LocalQueueChip, HiddenWhileNoTaskHasItsID)
 
     ShareableChip& shown = chip("ATL-161");
     EXPECT_FALSE(shown.isHidden());
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     std::erase_if(tasks, [](const ZezuzozTask& task) { return task.id == "ATL-161"; });
     state().setTasks(std::move(tasks));
     settle();
     EXPECT_SOON(shown.isHidden());
     click(&shown);
-    EXPECT_EQ(state().task("ATL-161"), nullptr);
+    EXPECT_EQ(state().taskSource().task("ATL-161"), nullptr);
 }
 
 TEST_F(LocalQueueChip, SitsInTheTaskPagesDetailsWhereTheOwnerSwitchesIt)
@@ -98,7 +99,7 @@ TEST_F(LocalQueueChip, SitsInTheTaskPagesDetailsWhereTheOwnerSwitchesIt)
     ASSERT_TRUE(inDetails);
     EXPECT_EQ(inDetails->text(), QStringLiteral("Your machines"));
     click(inDetails);
-    EXPECT_TRUE(state().task("ATL-161")->shareable);
+    EXPECT_TRUE(state().taskSource().task("ATL-161")->shareable);
     settle();
     auto* redrawn = grid.findChild<QWidget*>(QStringLiteral("detail.Slots"))->findChild<ShareableChip*>();
     ASSERT_TRUE(redrawn);

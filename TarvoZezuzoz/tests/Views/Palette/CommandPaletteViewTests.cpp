@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Palette/PaletteRows.h>
@@ -74,7 +75,7 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeChangesRowsAndNeverResetsTheList)
     ASSERT_GT(rows().rowCount(), 0) << "the defaults show with nothing typed";
     int resets = 0;
     QObject::connect(&rows(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-    const std::string first = state().tasks().front().title;
+    const std::string first = state().taskSource().tasks().front().title;
     const QString typed = QString::fromStdString(first.substr(0, 6));
     for (const QChar c : typed) {
         type(QString(c));
@@ -129,7 +130,7 @@ TEST_F(CommandPaletteViewTest, TheArrowsWrapAndReturnRunsTheHighlightedRow)
 TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
 {
     palette();
-    state().palette().setPaletteMovingTask(state().tasks().front().id);
+    state().palette().setPaletteMovingTask(state().taskSource().tasks().front().id);
     palette().flush();
     EXPECT_TRUE(palette().findChild<ThemedLabel*>(QStringLiteral("palette.movingChip"))->isVisible());
     EXPECT_EQ(palette().findChild<ThemedLabel*>(QStringLiteral("palette.escapeHint"))->text(), QStringLiteral("esc to go back"));
@@ -144,7 +145,7 @@ TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
 
 TEST_F(CommandPaletteViewTest, TheFieldKeepsTheLettersTheListsWalkWith)
 {
-    state().navigation().setNavLayout(TaskKeyNav::Layout::list({state().tasks().front().id}));
+    state().navigation().setNavLayout(TaskKeyNav::Layout::list({state().taskSource().tasks().front().id}));
     palette();
     type(QStringLiteral("jk hl"));
     EXPECT_EQ(state().palette().paletteQuery(), "jk hl");
@@ -222,7 +223,7 @@ TEST_F(CommandPaletteViewTest, RendersTheDefaultsASearchAndMoveMode)
             auto host = std::make_unique<QWidget>();
             host->resize(1400, 760);
             state().palette().setShowPalette(true);
-            state().palette().setPaletteMovingTask(moving ? std::optional(state().tasks().front().id) : std::nullopt);
+            state().palette().setPaletteMovingTask(moving ? std::optional(state().taskSource().tasks().front().id) : std::nullopt);
             state().palette().setPaletteQuery(query);
             if (!query.empty())
                 state().palette().setPaletteSelection(1);

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
@@ -62,7 +63,7 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 doc"));
     EXPECT_EQ(detailOf(QStringLiteral("Usage")), QStringLiteral("34% session · 41% week"));
     EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notesAndDocs().notes().size()) + QStringLiteral(" notes"));
-    const int mine = RailRules::inboxBadge(*state().inbox().items(), state().me());
+    const int mine = RailRules::inboxBadge(*state().inbox().items(), state().taskSource().me());
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
     EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().inbox().handRaises().size()));
@@ -190,13 +191,13 @@ TEST_F(SidebarRailTest, ATaskUpdateChangesCountsInPlace)
     QPointer<RailItem> firstGoal = goalsBefore.front();
     const int before = badgeOf(QStringLiteral("Needs a hand"));
 
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     const auto target = std::ranges::find_if(tasks, [&](const ZezuzozTask& task) {
         return !task.hand && state().goals().isFollowing(ZezuzozData::goal(state().liveData(), task.goalID));
     });
     ASSERT_NE(target, tasks.end());
     HandRaise hand;
-    hand.assignee = state().me();
+    hand.assignee = state().taskSource().me();
     hand.headline = "Which database?";
     target->hand = hand;
     state().setTasks(tasks);
@@ -364,12 +365,12 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         socket = live(organisation(admin));
         settle();
         EXPECT_EQ_SOON(titles().contains(QStringLiteral("Statistics")), admin);
-        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox().items(), state().me()));
+        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox().items(), state().taskSource().me()));
         EXPECT_SOON(badgeOf(QStringLiteral("Inbox")) >= 1) << "the plan waiting on the signed-in member counts";
         const InboxItems inbox = state().inbox().items();
         for (const InboxItem& item : *inbox)
             if (item.assignee.name == ZezuzozData::me().name)
-                EXPECT_FALSE(isSameMember(item.assignee, state().me())) << "the namesake is somebody else";
+                EXPECT_FALSE(isSameMember(item.assignee, state().taskSource().me())) << "the namesake is somebody else";
         EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("0 docs"));
         EXPECT_EQ(detailOf(QStringLiteral("forge")), QStringLiteral("Yours · 2 sessions"));
         EXPECT_EQ(detailOf(QStringLiteral("anvil")), QStringLiteral("mira · offline"));
@@ -424,7 +425,7 @@ TEST_F(SidebarRailLiveTest, AFactoryTaskUpdateChangesTheBadgeInPlace)
     plan.state = Wire::TaskState::awaitingApproval;
     plan.owner = "tester";
     deliver(*socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{plan}),
-            [&] { return state().task("t1") && state().task("t1")->state == TaskState::awaitingApproval; });
+        [&] { return state().taskSource().task("t1") && state().taskSource().task("t1")->state == TaskState::awaitingApproval; });
     settle();
     EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), before + 1);
     EXPECT_EQ_SOON(railItem(QStringLiteral("Inbox")), inbox.data()) << "the item changed in place";

@@ -28,6 +28,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoKit/Wire/JSONValue.h>
 
@@ -109,7 +110,7 @@ protected:
         Wire::ServerToClientSnapshot first = livetest::snapshot();
         first.tasks = std::move(tasks);
         goLiveWith(std::move(first));
-        ASSERT_TRUE(livetest::waitUntil([&] { return state().task("t1") != nullptr; }));
+        ASSERT_TRUE(livetest::waitUntil([&] { return state().taskSource().task("t1") != nullptr; }));
     }
 
     static Wire::Activity waitingFor(std::string_view question, std::uint64_t at)
@@ -142,7 +143,7 @@ TEST_F(ReviewViews, APassedReviewFoldsUntilDetailsAreAskedForAndKeepsItsFoldsOve
 
     // A burst of updates to the task keeps the fold the person opened.
     for (int i = 0; i < 5; ++i) {
-        auto tasks = state().tasks();
+        auto tasks = state().taskSource().tasks();
         for (auto& task : tasks)
             if (task.id == "ATL-141")
                 task.autoReview->summary = "Updated summary " + std::to_string(i);
@@ -178,7 +179,7 @@ TEST_F(ReviewViews, AReviewUnderWayShowsItsRoundsChecksAndOpenFindings)
 TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
 {
     auto card = shown(std::make_unique<HandRaiseCard>(state(), "BIL-91", true));
-    const HandRaise hand = *state().task("BIL-91")->hand;
+    const HandRaise hand = *state().taskSource().task("BIL-91")->hand;
     ASSERT_TRUE(hand.options.front().recommended);
     EXPECT_EQ(card->choice(), ReviewRules::HandChoice(0));
     EXPECT_EQ(texts(*card, QStringLiteral("handRaise.reason")).size(), 0) << "the pill draws its own text";
@@ -193,14 +194,14 @@ TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
     EXPECT_SOON(card->findChild<QLineEdit*>(QStringLiteral("handRaise.note"))->placeholderText().startsWith(QStringLiteral("Or tell ")));
     card->send();
     settle();
-    EXPECT_SOON(state().task("BIL-91")->hand.has_value()) << "nothing to send, nothing sent";
+    EXPECT_SOON(state().taskSource().task("BIL-91")->hand.has_value()) << "nothing to send, nothing sent";
 
     card->setNote(QStringLiteral("  drop the stale one\t"));
     card->send();
     settle();
-    EXPECT_SOON(!state().task("BIL-91")->hand.has_value());
+    EXPECT_SOON(!state().taskSource().task("BIL-91")->hand.has_value());
     EXPECT_SOON(toastText().find(" is back on BIL-91") != std::string::npos);
-    EXPECT_EQ_SOON(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : Wire::Text(), "Answered: drop the stale one");
+    EXPECT_EQ_SOON(state().taskSource().task("BIL-91")->activity.size() > 1 ? state().taskSource().task("BIL-91")->activity[1].text : Wire::Text(), "Answered: drop the stale one");
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-list"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "ONB-19", true)); }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-page"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "PRF-12", false)); }));
 }
@@ -369,7 +370,7 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     ASSERT_SOON(bool(state().navigation().navPrimary));
 
     // A card asking someone else leaves with "Asking me" and takes its note with it.
-    const auto other = std::ranges::find_if(everyone, [&](const ZezuzozTask& t) { return !isSameMember(t.hand->assignee, state().me()); });
+    const auto other = std::ranges::find_if(everyone, [&](const ZezuzozTask& t) { return !isSameMember(t.hand->assignee, state().taskSource().me()); });
     ASSERT_NE(other, everyone.end());
     page->card(other->id)->setNote(QStringLiteral("typed before the switch"));
     click(button(*page, QStringLiteral("needsHand.mine")));
@@ -377,7 +378,7 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     EXPECT_SOON(page->mineOnly());
     EXPECT_SOON(!page->shownTasks().empty());
     for (const std::string& id : page->shownTasks())
-        EXPECT_TRUE(isSameMember(state().task(id)->hand->assignee, state().me()));
+        EXPECT_TRUE(isSameMember(state().taskSource().task(id)->hand->assignee, state().taskSource().me()));
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("needsHand.reasonCount")).size(), 4) << "the summary keeps counting everyone";
     click(button(*page, QStringLiteral("needsHand.everyone")));
     settle();
@@ -462,7 +463,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     state().preferences().setGoalScope(Preferences::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
         state().goals().setFollowing(goal, false);
-    const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
+    const auto raised = std::ranges::count_if(state().taskSource().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
     const long long hidden = static_cast<long long>(raised) - static_cast<long long>(state().inbox().handRaises().size());
     ASSERT_GT(hidden, 0) << "hands asking a teammate in goals nobody follows now";
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);

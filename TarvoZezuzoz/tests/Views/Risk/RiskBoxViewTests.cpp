@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -118,11 +119,11 @@ TEST_F(RiskBoxView, SplitOfferSplitsInDemoAndKeepAsOneHidesItForThatTaskOnly)
     EXPECT_EQ(state().operations().keptWhole(), (std::set<std::string>{"ATL-1"}));
     box("ATL-2");
     ASSERT_TRUE(part(QStringLiteral("riskBox.split")));
-    const auto suggested = state().operations().risk(*state().task("ATL-2"))->suggestedSplit;
+    const auto suggested = state().operations().risk(*state().taskSource().task("ATL-2"))->suggestedSplit;
     ASSERT_TRUE(suggested);
-    const std::size_t before = state().tasks().size();
+    const std::size_t before = state().taskSource().tasks().size();
     click(QStringLiteral("riskBox.splitButton"));
-    EXPECT_EQ(state().tasks().size(), before + std::size_t(*suggested - 1)) << "the demo split made the new tasks";
+    EXPECT_EQ(state().taskSource().tasks().size(), before + std::size_t(*suggested - 1)) << "the demo split made the new tasks";
 }
 
 // With motion allowed the offer kept whole fades out as a picture; the box ends without it and
@@ -152,11 +153,11 @@ TEST_F(RiskBoxView, SplitSignedInSendsTaskSplit)
     first.policy.maxLines = 500;
     goLiveWith(first);
     box("t1");
-    const auto risk = state().operations().risk(*state().task("t1"));
+    const auto risk = state().operations().risk(*state().taskSource().task("t1"));
     ASSERT_TRUE(risk);
     ASSERT_TRUE(risk->suggestedSplit) << risk->files << " files";
-    ASSERT_TRUE(part(QStringLiteral("riskBox.splitButton"))) << state().task("t1")->plan.size() << " steps";
-    const int parts = *state().operations().risk(*state().task("t1"))->suggestedSplit;
+    ASSERT_TRUE(part(QStringLiteral("riskBox.splitButton"))) << state().taskSource().task("t1")->plan.size() << " steps";
+    const int parts = *state().operations().risk(*state().taskSource().task("t1"))->suggestedSplit;
     click(QStringLiteral("riskBox.splitButton"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.split","id":"t1","parts":)" + std::to_string(parts) + "}"));
 }
@@ -170,7 +171,7 @@ TEST_F(RiskBoxView, RequirementsAndReasonsShow)
     task.areas = {policy.sensitiveAreas.front().name};
     useTasks({task});
     box("ATL-3");
-    const auto risk = *state().operations().risk(*state().task("ATL-3"));
+    const auto risk = *state().operations().risk(*state().taskSource().task("ATL-3"));
     QStringList values;
     for (QLabel* value : m_box->findChildren<QLabel*>(QStringLiteral("riskBox.value")))
         values << value->text();
@@ -211,7 +212,7 @@ TEST_F(RiskBoxView, PolicyPopoverSurvivesABurstOfUpdates)
     QPointer<QWidget> popover = m_box->policyPopover();
     for (int files = 10; files < 40; files += 3) {
         useTasks({overBudget("ATL-5", 4, files, 2000)});
-        RiskPolicy policy = state().policy();
+        RiskPolicy policy = state().policyInForce();
         policy.maxLines += 50;
         state().operations().setPolicy(policy);
     }

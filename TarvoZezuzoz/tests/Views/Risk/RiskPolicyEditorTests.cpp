@@ -82,7 +82,7 @@ TEST_F(PolicyEditor, AgentTimeStepsThroughItsTable)
     state().operations().setPolicy(policy);
     settle();
     click(find<QAbstractButton>(QStringLiteral("riskPolicy.moreTime")));
-    EXPECT_EQ(state().policy().taskMinutes, 300);
+    EXPECT_EQ(state().policyInForce().taskMinutes, 300);
     EXPECT_EQ(text(QStringLiteral("riskPolicy.agentTime")), QStringLiteral("5 h"));
 }
 
@@ -90,11 +90,11 @@ TEST_F(PolicyEditor, FootnotesFollowTheChoices)
 {
     editor();
     click(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff")));
-    EXPECT_TRUE(state().policy().handOffOverBudget);
+    EXPECT_TRUE(state().policyInForce().handOffOverBudget);
     EXPECT_TRUE(text(QStringLiteral("riskPolicy.handOffNote")).startsWith(QStringLiteral("Past either, the agent is asked to say")));
     click(find<QAbstractButton>(QStringLiteral("riskPolicy.ask")));
     EXPECT_TRUE(text(QStringLiteral("riskPolicy.handOffNote")).contains(QStringLiteral("raise a hand")));
-    RiskPolicy policy = state().policy();
+    RiskPolicy policy = state().policyInForce();
     policy.classifierPrompt.clear();
     policy.classifierEnabled = false;
     state().operations().setPolicy(policy);
@@ -112,7 +112,7 @@ TEST_F(PolicyEditor, TheCostSavesOnlyWhatWasTyped)
     editor();
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("riskPolicy.cost"))->text(), QStringLiteral("0.33"));
     editor().hide();
-    EXPECT_EQ(state().policy().taskCostUsd, 0.333) << "opening and closing the editor keeps the stored value";
+    EXPECT_EQ(state().policyInForce().taskCostUsd, 0.333) << "opening and closing the editor keeps the stored value";
     editor().show();
     auto* cost = find<QLineEdit>(QStringLiteral("riskPolicy.cost"));
     cost->setFocus();
@@ -120,20 +120,20 @@ TEST_F(PolicyEditor, TheCostSavesOnlyWhatWasTyped)
     QTest::keyClicks(cost, QStringLiteral("$12"));
     QTest::keyClick(cost, Qt::Key_Return);
     settle();
-    EXPECT_EQ_SOON(state().policy().taskCostUsd, 12.0);
+    EXPECT_EQ_SOON(state().policyInForce().taskCostUsd, 12.0);
     EXPECT_EQ_SOON(cost->text(), QStringLiteral("12"));
     cost->selectAll();
     QTest::keyClicks(cost, QStringLiteral("1e20"));
     QTest::keyClick(cost, Qt::Key_Return);
     settle();
-    EXPECT_EQ_SOON(state().policy().taskCostUsd, 12.0) << "a huge cost is refused";
+    EXPECT_EQ_SOON(state().policyInForce().taskCostUsd, 12.0) << "a huge cost is refused";
     EXPECT_EQ_SOON(cost->text(), QStringLiteral("12"));
 }
 
 TEST_F(PolicyEditor, TheAdderAddsALastRowAndRemoveTakesItAway)
 {
     editor();
-    const auto before = state().policy().sensitiveAreas.size();
+    const auto before = state().policyInForce().sensitiveAreas.size();
     auto* adder = find<RiskCheckAdder>(QStringLiteral("RiskCheckAdder"));
     click(adder->findChild<QAbstractButton*>(QStringLiteral("adder.link")));
     ASSERT_TRUE(adder->isOpen());
@@ -144,14 +144,14 @@ TEST_F(PolicyEditor, TheAdderAddsALastRowAndRemoveTakesItAway)
     QTest::keyClicks(adder->findChild<QLineEdit*>(QStringLiteral("adder.text")), QStringLiteral("db/migrations/**, , lib/db/**"));
     EXPECT_TRUE(add->isEnabled());
     click(add);
-    ASSERT_EQ(state().policy().sensitiveAreas.size(), before + 1);
-    EXPECT_EQ(state().policy().sensitiveAreas.back(),
-              (SensitiveArea{"Seed data", {"db/migrations/**", "lib/db/**"}, RiskLevel::medium, true, std::nullopt}));
+    ASSERT_EQ(state().policyInForce().sensitiveAreas.size(), before + 1);
+    EXPECT_EQ(state().policyInForce().sensitiveAreas.back(),
+        (SensitiveArea{"Seed data", {"db/migrations/**", "lib/db/**"}, RiskLevel::medium, true, std::nullopt}));
     EXPECT_FALSE(adder->isOpen());
     const auto rows = editor().findChildren<QWidget*>(QStringLiteral("riskPolicy.area"));
     ASSERT_EQ(rows.size(), qsizetype(before + 1));
     click(rows.back()->findChild<QAbstractButton*>(QStringLiteral("riskPolicy.remove")));
-    EXPECT_EQ(state().policy().sensitiveAreas.size(), before);
+    EXPECT_EQ(state().policyInForce().sensitiveAreas.size(), before);
 }
 
 TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
@@ -163,16 +163,16 @@ TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
     editor();
     const QString high = QStringLiteral("riskPolicy.count.approvals.2");
     click(inPill(high, QStringLiteral("plus")));
-    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4);
+    EXPECT_EQ(state().policyInForce().planApprovals.at(RiskLevel::high), 4);
     click(inPill(high, QStringLiteral("minus")));
-    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 3);
+    EXPECT_EQ(state().policyInForce().planApprovals.at(RiskLevel::high), 3);
     state().script().post("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("high"), QStringLiteral("+")});
-    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4);
+    EXPECT_EQ(state().policyInForce().planApprovals.at(RiskLevel::high), 4);
     state().script().post("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("reviews"), QStringLiteral("low"), QStringLiteral("-")});
-    EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::low), 0);
+    EXPECT_EQ(state().policyInForce().finalReviews.at(RiskLevel::low), 0);
     state().script().post("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("High"), QStringLiteral("-")});
-    EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4) << "a level with a capital changes nothing";
-    policy = state().policy();
+    EXPECT_EQ(state().policyInForce().planApprovals.at(RiskLevel::high), 4) << "a level with a capital changes nothing";
+    policy = state().policyInForce();
     policy.autoMerges = false;
     state().operations().setPolicy(policy);
     settle();
@@ -280,16 +280,16 @@ TEST_F(PolicyEditor, SignedInAChangeCountsOnlyOnceTheFactorySendsItBack)
     EXPECT_EQ_SOON(files()->value(), 12) << "the choice shows";
     EXPECT_SOON(mark()->isVisibleTo(&editor()));
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saving\u2026"));
-    EXPECT_EQ_SOON(state().policy().maxFiles, 10) << "every other screen keeps the factory's policy";
+    EXPECT_EQ_SOON(state().policyInForce().maxFiles, 10) << "every other screen keeps the factory's policy";
 
     Wire::RiskPolicy echoed = first.policy;
     echoed.maxFiles = 11;
-    reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policy().maxFiles == 11; });
+    reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policyInForce().maxFiles == 11; });
     settle();
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saving\u2026")) << "the first echo is not the last change";
     EXPECT_EQ_SOON(files()->value(), 12);
     echoed.maxFiles = 12;
-    reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policy().maxFiles == 12; });
+    reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policyInForce().maxFiles == 12; });
     settle();
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saved"));
 
@@ -300,7 +300,7 @@ TEST_F(PolicyEditor, SignedInAChangeCountsOnlyOnceTheFactorySendsItBack)
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
     EXPECT_EQ_SOON(mark()->color(), Theme::warning);
     EXPECT_SOON(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff"))->isChecked()) << "the choice stays";
-    EXPECT_SOON(!state().policy().handOffOverBudget);
+    EXPECT_SOON(!state().policyInForce().handOffOverBudget);
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(editor(), scheme).save(renderPath(QStringLiteral("risk-policy-editor-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
     m_editor.reset();
@@ -313,7 +313,7 @@ TEST_F(PolicyEditor, SignedInAChangeCountsOnlyOnceTheFactorySendsItBack)
     settle();
     EXPECT_SOON(!find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->isChecked()) << "the choice stays";
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
-    EXPECT_SOON(state().policy().classifierEnabled);
+    EXPECT_SOON(state().policyInForce().classifierEnabled);
 }
 
 TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)
@@ -325,7 +325,7 @@ TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)
     EXPECT_FALSE(find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->isEnabled());
     find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->setValue(40);
     EXPECT_TRUE(sentSinceLast().empty());
-    EXPECT_EQ(state().policy().maxFiles, 10);
+    EXPECT_EQ(state().policyInForce().maxFiles, 10);
 }
 
 RiskPolicy policyWithAreas(std::size_t count)

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Views/Sessions/ScriptedFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -152,7 +153,7 @@ TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
 
 TEST_F(ScriptedPane, AWatchOnlyQuestionIgnoresClicks)
 {
-    auto theirs = *state().task("DOC-6");
+    auto theirs = *state().taskSource().task("DOC-6");
     state().demo().update("DOC-6", [](ZezuzozTask& task) { task.question = "Which?"; });
     state().demo().setSessionLines({{"DOC-6", {TermLine{TermLine::Question{"Which?", {"A", "B"}}}}}});
     pane("DOC-6");

@@ -5,6 +5,7 @@
 #include "TaskSessionFixture.h"
 
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -237,7 +238,7 @@ TEST_F(TaskLivePanel, AWorkerOnAnotherSessionStartsThePanelOver)
     Wire::Worker moved = workerOn(machineId, second);
     moved.role = Wire::Role::reviewer;
     deliver(*m_socket, Wire::ServerToClientTaskUpdated{workedTask(std::nullopt, moved)}, [&] {
-        const ZezuzozTask* task = state().task(taskId);
+        const ZezuzozTask* task = state().taskSource().task(taskId);
         return task && task->worker && task->worker->session == second;
     });
     ASSERT_TRUE(waitUntil([&] { return panel().worker().session == second; }));
@@ -252,14 +253,14 @@ TEST_F(TaskLivePanel, AWorkerOnAnotherSessionStartsThePanelOver)
 TEST_F(TaskLivePanel, AnUnknownTaskShowsNothingAndHoldsNothing)
 {
     goLiveWith({studio()}, workedTask());
-    deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().task(taskId) == nullptr; });
+    deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().taskSource().task(taskId) == nullptr; });
     panel(SessionViewMode::native);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(client().eventHolders(sessionUuid), 0);
-    deliver(*m_socket, Wire::ServerToClientTaskUpdated{workedTask()}, [&] { return state().task(taskId) != nullptr; });
+    deliver(*m_socket, Wire::ServerToClientTaskUpdated{workedTask()}, [&] { return state().taskSource().task(taskId) != nullptr; });
     ASSERT_TRUE(waitUntil([&] { return panel().isVisible(); }));
     EXPECT_EQ(client().eventHolders(sessionUuid), 1);
-    deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().task(taskId) == nullptr; });
+    deliver(*m_socket, Wire::ServerToClientTaskRemoved{taskId}, [&] { return state().taskSource().task(taskId) == nullptr; });
     ASSERT_TRUE(waitUntil([&] { return !panel().isVisible(); }));
     EXPECT_EQ(client().eventHolders(sessionUuid), 0);
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 #include <TarvoZezuzoz/tests/Views/Sessions/LiveSessionFixture.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace tasksessiontest {
 
@@ -53,7 +54,7 @@ protected:
         };
         const std::string expected = looks(snapshot.machines);
         deliver(*m_socket, std::move(snapshot), [&] {
-            const ZezuzozTask* shown = state().task(taskId);
+            const ZezuzozTask* shown = state().taskSource().task(taskId);
             return looks(client().feed().machines()) == expected && shown && shown->liveLog == liveLog;
         });
         settle();
@@ -64,7 +65,7 @@ protected:
         if (!m_panel) {
             if (stored)
                 appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(*stored));
-            const ZezuzozTask* task = state().task(taskId);
+            const ZezuzozTask* task = state().taskSource().task(taskId);
             const ZezuzozTask::Worker worker = task && task->worker ? *task->worker : ZezuzozTask::Worker{"builder", "claude", machineId, sessionUuid};
             m_panel = std::make_unique<TaskLiveTerminal>(state(), taskId, worker);
             m_panel->resize(900, 480);

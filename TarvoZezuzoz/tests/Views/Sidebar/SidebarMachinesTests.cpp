@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 namespace sidebartest {
@@ -37,7 +38,7 @@ TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTheOneClicked)
         ASSERT_TRUE(machineRow(shown.id)) << shown.id;
         EXPECT_EQ(machineRow(shown.id)->toolTip().toStdString(), SidebarRules::demoMachineTooltip(shown, SidebarRules::isMine(shown, ZezuzozData::me())));
     }
-    state().openFocus(state().tasks().front().id);
+    state().openFocus(state().taskSource().tasks().front().id);
     click(machineRow(listed.back().id));
     EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::machines));
     EXPECT_FALSE(state().navigation().focusedTask()) << "the focused task is left";

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/DoubleClick.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -84,7 +85,7 @@ protected:
     // A list of one goal's tasks, as the goal page makes it.
     TaskListView& goalList(const std::string& goal = "goal-auth", QSize size = {1200, 700})
     {
-        list(size).setScope(GoalTaskScope{goal, GoalTaskFilter::everyone, state().me()});
+        list(size).setScope(GoalTaskScope{goal, GoalTaskFilter::everyone, state().taskSource().me()});
         settle();
         return *m_list;
     }

@@ -1,5 +1,6 @@
 #include "TaskListFixture.h"
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QSignalSpy>
@@ -60,7 +61,7 @@ TEST_F(TaskListLiveTest, TheYouFilterShowsTheMembersOwnTasksByLogin)
     first.tasks[0].owner = "tester";
     first.tasks[1].owner = "namesake";
     livetest::FakeSocket socket = live(first);
-    list().setScope(GoalTaskScope{"g1", GoalTaskFilter::mine, state().me()});
+    list().setScope(GoalTaskScope{"g1", GoalTaskFilter::mine, state().taskSource().me()});
     settle();
     EXPECT_EQ_SOON(lines(), (std::vector<std::string>{"# Drafting 1", "t1"}));
 }

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
@@ -90,7 +91,7 @@ TEST_F(TaskListPresentationsTest, KeepWorkingClosesTheConfirmationAndChangesNoth
     ASSERT_TRUE(box);
     box->findChild<QPushButton*>(QStringLiteral("cancelTask.keep"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list().presentedFor(TaskPresentation::confirmCancel); }, 5000));
-    EXPECT_EQ(state().task("B1")->state, TS::building);
+    EXPECT_EQ(state().taskSource().task("B1")->state, TS::building);
 }
 
 TEST_F(TaskListPresentationsTest, RenameTakesTheNewTitleIntoTheRow)

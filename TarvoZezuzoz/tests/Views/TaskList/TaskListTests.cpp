@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -71,11 +72,11 @@ TEST_F(TaskListTest, FoldsBelongToOneListAndStartOverForAnotherScope)
     goalList();
     list().toggleGroup(TS::building);
     TaskListView other(state());
-    other.setScope(GoalTaskScope{"goal-auth", GoalTaskFilter::everyone, state().me()});
+    other.setScope(GoalTaskScope{"goal-auth", GoalTaskFilter::everyone, state().taskSource().me()});
     EXPECT_TRUE(other.folded().empty());
-    list().setScope(GoalTaskScope{"goal-auth", GoalTaskFilter::everyone, state().me()});
+    list().setScope(GoalTaskScope{"goal-auth", GoalTaskFilter::everyone, state().taskSource().me()});
     EXPECT_EQ(list().folded(), (std::set<TaskState>{TS::building}));
-    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()});
     EXPECT_TRUE(list().folded().empty());
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "X1"}));
 }
@@ -92,7 +93,7 @@ TEST_F(TaskListTest, AnotherScopeArrivesInOneArrangementOfTheLinesAFreshListDraw
     state().setTasks(tasks);
     goalList();
     for (const std::string goal : {"goal-billing", "goal-auth"}) {
-        const GoalTaskScope scope{goal, GoalTaskFilter::everyone, state().me()};
+        const GoalTaskScope scope{goal, GoalTaskFilter::everyone, state().taskSource().me()};
         QSignalSpy arranged(&list().groups(), &TaskGroupsProxy::arrangementChanged);
         list().setScope(scope);
         EXPECT_EQ(arranged.count(), 1) << goal;
@@ -112,7 +113,7 @@ TEST_F(TaskListTest, AnotherGoalArrivesWholeAndAnotherFilterKeepsTheRowsThatStay
     QSignalSpy resets(&list().groups(), &QAbstractItemModel::modelReset);
     QSignalSpy removed(&list().groups(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&list().groups(), &QAbstractItemModel::rowsInserted);
-    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().taskSource().me()});
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(removed.count(), 0);
     EXPECT_EQ(inserted.count(), 0);
@@ -120,7 +121,7 @@ TEST_F(TaskListTest, AnotherGoalArrivesWholeAndAnotherFilterKeepsTheRowsThatStay
     EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list({"X1"}));
 
     QSignalSpy changed(&list().groups(), &QAbstractItemModel::dataChanged);
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     tasks[3].title = "Renamed";
     state().setTasks(tasks);
     settle();
@@ -129,7 +130,7 @@ TEST_F(TaskListTest, AnotherGoalArrivesWholeAndAnotherFilterKeepsTheRowsThatStay
     EXPECT_EQ(list().groups().rowOf("X1").data().toString(), QStringLiteral("Renamed"));
 
     const QPersistentModelIndex held = list().groups().rowOf("X1");
-    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::mine, state().me()});
+    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::mine, state().taskSource().me()});
     EXPECT_EQ(resets.count(), 1);
     EXPECT_TRUE(held.isValid());
     EXPECT_EQ(QPersistentModelIndex(list().groups().rowOf("X1")), held);
@@ -145,7 +146,7 @@ TEST_F(TaskListTest, ChangedTasksChangeRowsNeverResetTheList)
     QSignalSpy removed(&list().groups(), &QAbstractItemModel::rowsRemoved);
     const QPersistentModelIndex held = list().groups().rowOf("A2");
 
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     tasks[2].title = "Renamed";
     state().setTasks(tasks);
     settle();
@@ -175,7 +176,7 @@ TEST_F(TaskListTest, TheFooterRedrawRunsOnlyWhileARowMoves)
 {
     goalList();
     EXPECT_FALSE(list().redrawsFooters()) << "nothing on screen moves";
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     tasks.push_back(sampleTask("P1", TS::planning));
     state().setTasks(tasks);
     settle();
@@ -194,7 +195,7 @@ TEST_F(TaskListTest, TheFooterRedrawRunsOnlyWhileARowMoves)
 TEST_F(TaskListTest, ATaskThatLeavesTheScopeLeavesTheList)
 {
     goalList();
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     tasks[1].goalID = "goal-billing";
     state().setTasks(tasks);
     settle();
@@ -204,7 +205,7 @@ TEST_F(TaskListTest, ATaskThatLeavesTheScopeLeavesTheList)
 // Resting the pointer across a row finds the effort chip's help over the chip alone.
 TEST_F(TaskListTest, TheEffortChipOfARowTellsWhichEffortItIs)
 {
-    std::vector<ZezuzozTask> tasks = state().tasks();
+    std::vector<ZezuzozTask> tasks = state().taskSource().tasks();
     tasks[1].effort = "Login revamp";
     state().setTasks(tasks);
     TaskListView& shown = goalList();
@@ -404,7 +405,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
         state().resizeWindow(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<TaskListView>(state());
-            view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().me()});
+            view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().taskSource().me()});
             view->resize(width, 720);
             return view;
         }));

@@ -1,6 +1,7 @@
 #include "TaskListFixture.h"
 
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -142,7 +143,7 @@ TEST_P(TaskListUpdates, AChangeInPlaceRepaintsItsLineAloneAndTheLinesStandAsInAN
     const std::set<int> measuredRows = measured.rows;
 
     TaskListView fresh(state());
-    fresh.setScope(GoalTaskScope{"goal-auth", GoalTaskFilter::everyone, state().me()});
+    fresh.setScope(GoalTaskScope{"goal-auth", GoalTaskFilter::everyone, state().taskSource().me()});
     fresh.resize(shown.size());
     fresh.show();
     EXPECT_EQ(lineRects(shown), lineRects(fresh));

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -81,7 +82,7 @@ TEST_F(BuildsOnLive, TheFactoryRefusingTheEditBringsBackItsOwnList)
     ASSERT_TRUE(waitFor([&] { return shownIDs() == QStringList{"t2"}; }));
     socket.sendText(R"({"type":"error","message":"Only the owner can change what t1 waits on"})");
     EXPECT_TRUE(waitFor([&] { return shownIDs() == QStringList({"t2", "t3"}); }));
-    EXPECT_EQ(state().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
+    EXPECT_EQ(state().taskSource().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
 }
 
 TEST_F(BuildsOnLive, AnEditTheFactoryTookStaysWhenALaterErrorArrives)
@@ -106,7 +107,7 @@ TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewLi
     Wire::Task stale = livetest::task("t1");
     stale.after = {"t2", "t3"};
     stale.title = "Renamed meanwhile";
-    deliver(socket, Wire::ServerToClientTaskUpdated{stale}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
+    deliver(socket, Wire::ServerToClientTaskUpdated{stale}, [&] { return state().taskSource().task("t1")->title == "Renamed meanwhile"; });
     settle();
     EXPECT_EQ_SOON(shownIDs(), QStringList{"t3"});
     EXPECT_SOON(state().operations().pendingEdits().waiting("t1"));
@@ -134,11 +135,11 @@ TEST_F(BuildsOnLive, AnOpenPickerFollowsTheTasksAndRefusesACandidateThatBecameAL
     // While the picker is open, t4 starts waiting on t1: waiting on t4 now would close a loop.
     Wire::Task loops = livetest::task("t4");
     loops.after = {"t1"};
-    deliver(socket, Wire::ServerToClientTaskUpdated{loops}, [&] { return state().task("t4") && !state().task("t4")->after.empty(); });
+    deliver(socket, Wire::ServerToClientTaskUpdated{loops}, [&] { return state().taskSource().task("t4") && !state().taskSource().task("t4")->after.empty(); });
     picker->pick("t4");
     settle();
     EXPECT_SOON(editsReceived(socket).empty());
-    EXPECT_EQ_SOON(state().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
+    EXPECT_EQ_SOON(state().taskSource().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
     EXPECT_TRUE(waitFor([&] { return picker->offered().isEmpty(); }));
     EXPECT_SOON(m_chips->pickerOpen());
     EXPECT_TRUE(waitFor([&] { return !row; })) << "the row of the refused candidate went";
@@ -148,7 +149,7 @@ TEST_F(BuildsOnLive, OfflineNothingChangesNothingIsSentAndThePersonIsTold)
 {
     livetest::FakeSocket socket = goLiveWithDependencies();
     socket.drop();
-    ASSERT_TRUE(waitFor([&] { return !state().isConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return !state().taskSource().isConnected(); }));
     click(removeButton(0));
     settle();
     EXPECT_EQ_SOON(shownIDs(), QStringList({"t2", "t3"}));
@@ -170,12 +171,12 @@ TEST_F(BuildsOnDemo, EditsChangeTheSampleTaskAndWriteTheActivityLineFirst)
     ASSERT_EQ(crosses.size(), 2);
     click(crosses[0]);
     settle();
-    const ZezuzozTask* edited = state().task("A-1");
+    const ZezuzozTask* edited = state().taskSource().task("A-1");
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->after, std::vector<std::string>{"A-3"});
     ASSERT_EQ(edited->activity.size(), 2u);
     EXPECT_EQ(edited->activity.front().text, "Now waits on A-3");
-    EXPECT_EQ(edited->activity.front().who, state().me().name);
+    EXPECT_EQ(edited->activity.front().who, state().taskSource().me().name);
     EXPECT_EQ(toastText(), "A-1 no longer waits on A-2");
     EXPECT_EQ(labelTexts(*chips, QStringLiteral("dependency.id")), QStringList{"A-3"});
 }

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
@@ -74,7 +75,7 @@ protected:
     // in the effort "Login", in the state and as returned.
     std::vector<ZezuzozTask> inLoginEffort()
     {
-        auto tasks = state().tasks();
+        auto tasks = state().taskSource().tasks();
         for (auto& task : tasks)
             if (task.id == "A-1" || task.id == "A-2")
                 task.effort = "Login";
@@ -133,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(States, RailCards,
 
 TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
 {
-    ZezuzozTask building = *state().task("A-2");
+    ZezuzozTask building = *state().taskSource().task("A-2");
     building.worker = ZezuzozTask::Worker{.role = "builder", .agent = "claude", .machine = "m1", .session = "s1"};
-    auto tasks = state().tasks();
+    auto tasks = state().taskSource().tasks();
     std::ranges::replace_if(tasks, [](const ZezuzozTask& t) { return t.id == "A-2"; }, building);
     useTasks(tasks);
     auto cards = std::make_unique<TaskDecisionCards>(state(), "A-2");
@@ -197,7 +198,7 @@ TEST_F(TaskCardsViews, AStaleTaskIDShowsNothingUntilTheTaskArrives)
         EXPECT_FALSE(view->isVisible()) << view->objectName().toStdString();
     EXPECT_TRUE(infos->shownCards().empty());
     EXPECT_FALSE(time->times().has_value());
-    auto tasks = state().tasks();
+    auto tasks = state().taskSource().tasks();
     tasks.push_back(cardTask("A-9", TS::backlog));
     tasks.back().stages = {Wire::StageSpan{.stage = Wire::TaskState::backlog, .from = msAt(clock, 5min)}};
     useTasks(tasks);
@@ -278,7 +279,7 @@ TEST_F(TaskCardsViews, FilesInPlanListEachPathOnceInPlanOrder)
 
 TEST_F(TaskCardsViews, ALongPathIsCutInTheMiddleKeepingItsFileName)
 {
-    auto tasks = state().tasks();
+    auto tasks = state().taskSource().tasks();
     for (auto& task : tasks)
         if (task.id == "A-1")
             task.plan = {step("src/a/very/long/path/through/many/folders/of/the/repository/session_manager.cpp")};
@@ -345,7 +346,7 @@ TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
     ASSERT_NE(chips, nullptr);
     state().popovers().setLinkingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
-    auto tasks = state().tasks();
+    auto tasks = state().taskSource().tasks();
     for (auto& task : tasks)
         if (task.id == "A-5")
             task.title = "Renamed elsewhere";
@@ -463,7 +464,7 @@ TEST_F(TaskCardsViews, StageRowsGiveEachStageItsDetail)
 
 TEST_F(TaskCardsViews, AnInferredSpanMarksTheTimeEstimated)
 {
-    auto tasks = state().tasks();
+    auto tasks = state().taskSource().tasks();
     for (auto& task : tasks)
         if (task.id == "A-4")
             task.stages.front().inferred = true;

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,7 @@ protected:
         return {"t1", [this, wire, task = first.tasks[0]](int round) mutable {
                     task.title = "Passkeys, round " + std::to_string(round);
                     wire(task, round);
-                    reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().task("t1")->title == task.title; });
+                    reply(Wire::ServerToClientTaskUpdated{task}, [&] { return state().taskSource().task("t1")->title == task.title; });
                 }};
     }
 };

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
@@ -431,7 +432,7 @@ protected:
     {
         Wire::Task changed = withChanges(added).tasks[0];
         reply(Wire::ServerToClientTaskUpdated{changed},
-                [&] { return state().task("t1") && state().task("t1")->diffKey == ("+" + std::to_string(added) + "-1"); });
+            [&] { return state().taskSource().task("t1") && state().taskSource().task("t1")->diffKey == ("+" + std::to_string(added) + "-1"); });
     }
 };
 
@@ -647,8 +648,8 @@ TEST_F(TaskPageLive, APromptTheSessionsEventsShowAnsweredLeavesNoAnswersOnTheCar
 
 TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
 {
-    ASSERT_FALSE(state().tasks().empty());
-    const std::vector<ZezuzozTask> all = state().tasks();
+    ASSERT_FALSE(state().taskSource().tasks().empty());
+    const std::vector<ZezuzozTask> all = state().taskSource().tasks();
     for (const ZezuzozTask& task : all) {
         TaskFocusView& shown = open(task.id, 1500);
         EXPECT_EQ(labelText(shown, "taskPage.title").toStdString(), task.title) << task.id;
@@ -657,7 +658,7 @@ TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
         EXPECT_EQ(shown.hasSession(), tab(TaskPageTab::session).canBeChosen()) << task.id;
     }
     for (const char* id : {"ATL-161", "ATL-147"}) {
-        if (!state().task(id))
+        if (!state().taskSource().task(id))
             continue;
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-demo-") + QString::fromLatin1(id), [&] {
             state().resizeWindow(1500);
@@ -675,7 +676,7 @@ TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
 TEST_F(TaskPageTest, TheStageTrackAndTheApprovalCardCountTheSameApprovals)
 {
     int seen = 0;
-    for (const ZezuzozTask& task : state().tasks()) {
+    for (const ZezuzozTask& task : state().taskSource().tasks()) {
         if (task.state != TaskState::awaitingApproval)
             continue;
         SCOPED_TRACE(task.id);

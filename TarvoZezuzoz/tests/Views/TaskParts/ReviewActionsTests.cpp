@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace gatetest {
 namespace {
@@ -243,11 +244,11 @@ TEST_F(ReviewActionsView, AHoldPlacedWhileShownAppearsAndItsLiftingClearsIt)
     gate("t1");
     EXPECT_FALSE(find(QStringLiteral("gate.hold")));
     reply(Wire::ServerToClientMergeHoldsUpdated{{{"acme/api", "Incident #42", "mira", 0}}},
-          [&] { return state().operations().mergeHold(*state().task("t1")).has_value(); });
+        [&] { return state().operations().mergeHold(*state().taskSource().task("t1")).has_value(); });
     settle();
     EXPECT_SOON(shows(QStringLiteral("gate.hold")));
     EXPECT_SOON(!primary()->isEnabled());
-    reply(Wire::ServerToClientMergeHoldsUpdated{{}}, [&] { return !state().operations().mergeHold(*state().task("t1")).has_value(); });
+    reply(Wire::ServerToClientMergeHoldsUpdated{{}}, [&] { return !state().operations().mergeHold(*state().taskSource().task("t1")).has_value(); });
     settle();
     EXPECT_SOON(!find(QStringLiteral("gate.hold")));
     EXPECT_SOON(primary()->isEnabled());
@@ -333,7 +334,7 @@ TEST_F(RequestReviewFromGate, AFactoryUpdateShowsTheForecastAndKeepsTheOpenSheet
     updated.mergeForecast = Wire::MergeForecast{};
     updated.mergeForecast->conflicts = {"notes.md"};
     updated.mergeForecast->since = "t0";
-    reply(Wire::ServerToClientTaskUpdated{updated}, [&] { return state().task("t1")->mergeForecast.has_value(); });
+    reply(Wire::ServerToClientTaskUpdated{updated}, [&] { return state().taskSource().task("t1")->mergeForecast.has_value(); });
     settle();
     EXPECT_SOON(gateRowTexts().contains("Merge: Conflicts in 1 file since t0 merged"));
     ASSERT_EQ(gate().requestReviewSheet(), sheet);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Models/CancelText.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace taskactionstest {
@@ -286,7 +287,7 @@ TEST_F(TaskActionsMenuTest, MoveToGoalListsTheOtherGoalsAndKeepsTheId)
     target->trigger();
     items.close();
     EXPECT_EQ(taskNamed("A-1").goalName, goalName);
-    EXPECT_TRUE(state().task("A-1"));
+    EXPECT_TRUE(state().taskSource().task("A-1"));
 }
 
 // Live: what each dialog decides reaches the factory as its message --------------------------------

@@ -1,6 +1,7 @@
 #include "TaskActionsFixture.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace taskactionstest {
 namespace {
@@ -38,10 +39,10 @@ TEST_F(TaskActionsRenderTest, TheMenuAndItsDialogs)
         return button;
     }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskActions-cancel-confirmation"), [&] {
-        return shownDialog(TaskDialogs::cancelConfirmation(state(), *state().task("A-1"), nullptr));
+        return shownDialog(TaskDialogs::cancelConfirmation(state(), *state().taskSource().task("A-1"), nullptr));
     }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskActions-rename"), [&] {
-        return shownDialog(new RenameTaskDialog(state(), *state().task("A-1"), nullptr));
+        return shownDialog(new RenameTaskDialog(state(), *state().taskSource().task("A-1"), nullptr));
     }));
 }
 

@@ -2,6 +2,7 @@
 // sign-off pieces: who reads as "You", how many pips are filled, what colour a missing one takes.
 
 #include "TaskBlocksFixture.h"
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace taskblockstest {
 namespace {
@@ -208,7 +209,7 @@ TEST_F(TaskButtonsTest, ASignOffJoiningItsListFadesInAndSettles)
     Motion::shared().setReduced(false);
     QWidget list;
     auto* layout = new QVBoxLayout(&list);
-    auto* row = new SignOffRow(ZezuzozData::oskar(), QStringLiteral("approved"), state().me());
+    auto* row = new SignOffRow(ZezuzozData::oskar(), QStringLiteral("approved"), state().taskSource().me());
     layout->addWidget(row);
     showAt(list, {300, 60});
     const QPoint settled = row->pos();
@@ -248,7 +249,7 @@ TEST_F(TaskButtonsTest, RendersTheButtonsAndSignOffRows)
         disabledBusy->setBusy(true);
         auto* disabledChanges = new RequestChangesButton;
         disabledChanges->setEnabled(false);
-        const Agent me = state().me();
+        const Agent me = state().taskSource().me();
         return column({new DecisionButtons({new PrimaryButton(QStringLiteral("Approve"), "checkmark"_symbol, Theme::approve),
                                             new RequestChangesButton}),
                        new DecisionButtons({busy, new SecondaryButton(QStringLiteral("Later"), SecondaryButton::Form::decision),

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -399,7 +400,7 @@ TEST_F(TaskComposerTest, ATaskThatBecomesSteerableSwitchesToSteering)
     auto& shown = composer("ATL-3", ComposerMode::comment);
     std::vector<ComposerMode> told;
     QObject::connect(&shown, &TaskComposer::modeChanged, [&](ComposerMode mode) { told.push_back(mode); });
-    auto tasks = state().tasks();
+    auto tasks = state().taskSource().tasks();
     for (auto& task : tasks)
         if (task.id == "ATL-3") {
             task.agent = composerAgent();
@@ -423,7 +424,7 @@ TEST_F(TaskComposerTest, ALiveTaskOffersNoReadyMadeSteersAndAMergedOneNoSteering
     ASSERT_TRUE(child<QWidget>(shown, "composerSteerTab").isVisible());
     EXPECT_FALSE(child<QWidget>(shown, "composerSuggestion0").isVisible());
     reply(Wire::ServerToClientTaskUpdated{factoryTask("t1", Wire::TaskState::merged)},
-          [&] { return state().task("t1") && state().task("t1")->state == TaskState::merged; });
+        [&] { return state().taskSource().task("t1") && state().taskSource().task("t1")->state == TaskState::merged; });
     EXPECT_SOON(!child<QWidget>(shown, "composerSteerTab").isVisible());
     EXPECT_EQ_SOON(textBox(shown).placeholderText(), QStringLiteral("Comment or @mention someone\u2026"));
 }

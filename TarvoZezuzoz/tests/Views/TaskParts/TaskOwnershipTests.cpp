@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QLabel>
 
@@ -252,7 +253,7 @@ TEST_F(TaskOwnershipTest, TheBadgeFollowsAFactorysTaskOnScreen)
     merged.owner = "tester";
     merged.state = Wire::TaskState::merged;
     reply(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{merged}), [&] {
-        const ZezuzozTask* shown = state().task("t1");
+        const ZezuzozTask* shown = state().taskSource().task("t1");
         return shown && shown->state == TS::merged;
     });
     EXPECT_TRUE(waitFor([&] {

@@ -5,6 +5,7 @@
 #include "TaskBlocksFixture.h"
 
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace taskblockstest {
 namespace {
@@ -56,9 +57,9 @@ protected:
     std::vector<Comment> fiveComments()
     {
         const Agent oskar = ZezuzozData::oskar();
-        return {comment(oskar, "First thought.", "2h"), comment(state().me(), "Second.", "1h"),
-                comment(oskar, "Third one.", "40m"), comment(oskar, "Fourth, with a line note.", "20m", "auth.ts:12"),
-                comment(state().me(), "Fifth and newest.", "2m")};
+        return {comment(oskar, "First thought.", "2h"), comment(state().taskSource().me(), "Second.", "1h"),
+            comment(oskar, "Third one.", "40m"), comment(oskar, "Fourth, with a line note.", "20m", "auth.ts:12"),
+            comment(state().taskSource().me(), "Fifth and newest.", "2m")};
     }
 };
 
@@ -236,7 +237,7 @@ TEST_F(TaskPeeksTest, TheMoreLinkOpensTheFullViewAndNamesTheShortcut)
 
 TEST_F(TaskPeeksTest, ACommentIsYoursByMemberAndOthersGoByFirstName)
 {
-    const Agent me = state().me();
+    const Agent me = state().taskSource().me();
     Agent namesake = person(me.name, "someone-else");
     Agent renamedMe = person("L. Dorvan", me.github);
     Agent caseOnly = person(QString::fromStdString(me.name).toUpper().toStdString(), "other-login");
@@ -305,8 +306,8 @@ TEST_F(TaskPeeksTest, LinksInCommentsStayLiveOnlyAsHttpsAndTaskLinks)
 
 TEST_F(TaskPeeksTest, ATaskReferenceInACommentOpensTheTask)
 {
-    ASSERT_GE(state().tasks().size(), 2u);
-    const std::string other = state().tasks()[1].id;
+    ASSERT_GE(state().taskSource().tasks().size(), 2u);
+    const std::string other = state().taskSource().tasks()[1].id;
     ASSERT_NE(state().navigation().selectedTask(), other);
     DiscussionList list(state(), {comment(ZezuzozData::oskar(), "Blocked by " + other + " for now.")}, 24);
     showAt(list, {400, 200});

@@ -196,7 +196,7 @@ public:
 
     // View models -------------------------------------------------------------------------------
     // One per task of the feed, in the same order.
-    const std::vector<ZezuzozTask>& zezuzozTasks() const { return m_zezuzozTasks; }
+    const std::vector<ZezuzozTask>& factoryTasks() const { return m_zezuzozTasks; }
     // Counts every write of the task view models, so caches compare a number, not the list.
     std::uint64_t tasksRevision() const { return m_tasksRevision; }
     const std::vector<Goal>& zezuzozGoals() const { return m_zezuzozGoals; }
@@ -371,10 +371,11 @@ signals:
     void agesTicked();
     void taskChangesChanged();
     void goalsChanged();
-    void tasksChanged();
-    void zezuzozTasksChanged();
-    // Told with every `zezuzozTasksChanged`: the ids of the task view models that came, went or changed.
-    void zezuzozTaskChanges(const ListChanges& changes);
+    // The feed's task records (`feed().tasks()`), which the task models are made from.
+    void feedTasksChanged();
+    void factoryTasksChanged();
+    // Told with every `factoryTasksChanged`: the ids of the task view models that came, went or changed.
+    void factoryTaskChanges(const ListChanges& changes);
     void zezuzozGoalsChanged();
     void riskChanged();
     void intakeChanged();

@@ -23,7 +23,7 @@ constexpr CollectionSignal collectionSignals[] = {
     {FeedCollection::repos, &ZezuzozClient::reposChanged},
     {FeedCollection::secrets, &ZezuzozClient::reposChanged},
     {FeedCollection::mergeHolds, &ZezuzozClient::reposChanged},
-    {FeedCollection::tasks, &ZezuzozClient::tasksChanged},
+    {FeedCollection::tasks, &ZezuzozClient::feedTasksChanged},
     {FeedCollection::intake, &ZezuzozClient::intakeChanged},
     {FeedCollection::follows, &ZezuzozClient::followsChanged},
     {FeedCollection::online, &ZezuzozClient::onlineChanged},

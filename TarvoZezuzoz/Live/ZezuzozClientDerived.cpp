@@ -116,8 +116,8 @@ void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
 void ZezuzozClient::tellTasks(const ListChanges& changes)
 {
     ++m_tasksRevision;
-    emit zezuzozTasksChanged();
-    emit zezuzozTaskChanges(changes);
+    emit factoryTasksChanged();
+    emit factoryTaskChanges(changes);
     followAges();
 }
 

@@ -200,7 +200,7 @@ void AppState::followClient()
         if (!m_demoLaunch)
             sheets().startOnboarding();
     });
-    connect(&m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks);
+    connect(&m_client, &ZezuzozClient::factoryTaskChanges, this, &AppState::followClientTasks);
     // Task actions carry no request id, so a refusal cannot be matched to its action: every mark
     // ends, and the person may press again (the factory refuses an action already done).
     connect(&m_client, &ZezuzozClient::refusedUnnamed, this, &AppState::endEveryInFlight);

@@ -112,7 +112,7 @@ const std::optional<std::string>& FactoryReader::displayName() const
 
 const std::vector<ZezuzozTask>& FactoryReader::factoryTasks() const
 {
-    return m_client.zezuzozTasks();
+    return m_client.factoryTasks();
 }
 
 const Wire::Goal* FactoryReader::goalRecord(std::string_view id) const
@@ -419,8 +419,8 @@ std::span<const FactoryReader::Relay> FactoryReader::relays()
         {&ZezuzozClient::machineAgesChanged, &FactoryReader::machineAgesChanged},
         {&ZezuzozClient::agesTicked, &FactoryReader::agesTicked},
         {&ZezuzozClient::goalsChanged, &FactoryReader::goalsChanged},
-        {&ZezuzozClient::tasksChanged, &FactoryReader::feedTasksChanged},
-        {&ZezuzozClient::zezuzozTasksChanged, &FactoryReader::factoryTasksChanged},
+        {&ZezuzozClient::feedTasksChanged, &FactoryReader::feedTasksChanged},
+        {&ZezuzozClient::factoryTasksChanged, &FactoryReader::factoryTasksChanged},
         {&ZezuzozClient::zezuzozGoalsChanged, &FactoryReader::zezuzozGoalsChanged},
         {&ZezuzozClient::intakeChanged, &FactoryReader::intakeChanged},
         {&ZezuzozClient::followsChanged, &FactoryReader::followsChanged},

@@ -262,7 +262,7 @@ void InboxState::scheduleWaitingOnMe()
 void InboxState::followWaitingOnMe()
 {
     connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
-    for (const auto signal : {&ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
+    for (const auto signal : {&ZezuzozClient::factoryTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
              &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
         connect(&m_state.client(), signal, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);

@@ -310,7 +310,7 @@ void TaskOperations::watchPendingEdits()
     if (m_watchingPendingEdits)
         return;
     m_watchingPendingEdits = true;
-    connect(&m_state.client(), &ZezuzozClient::tasksChanged, this, &TaskOperations::settlePendingEdits);
+    connect(&m_state.client(), &ZezuzozClient::feedTasksChanged, this, &TaskOperations::settlePendingEdits);
     connect(&m_state.client(), &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused);
 }
 

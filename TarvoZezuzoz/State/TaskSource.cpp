@@ -11,7 +11,7 @@ TaskSource::TaskSource(ZezuzozClient& client, LiveData& liveData, const std::vec
 
 const std::vector<ZezuzozTask>& TaskSource::tasks() const
 {
-    return isLive() ? m_client.zezuzozTasks() : m_sampleTasks;
+    return isLive() ? m_client.factoryTasks() : m_sampleTasks;
 }
 
 const ZezuzozTask* TaskSource::task(std::string_view id) const

@@ -74,7 +74,7 @@ TEST_F(FrameReading, ALargeSnapshotIsReadAsideAndTheFramesBehindItKeepTheirOrder
 std::string shownOrganisation(const ZezuzozClient& client)
 {
     const auto& tasks = client.feed().tasks();
-    const auto& models = client.zezuzozTasks();
+    const auto& models = client.factoryTasks();
     if (tasks.size() != 1000 || models.size() != tasks.size())
         return {};
     const std::string prefix = tasks.front().id.substr(0, tasks.front().id.find_first_of("0123456789"));
@@ -93,8 +93,8 @@ class OrganisationsSeen {
 public:
     explicit OrganisationsSeen(const ZezuzozClient& client) : m_client(client)
     {
-        QObject::connect(&client, &ZezuzozClient::tasksChanged, &m_listening, [this] { look(); });
-        QObject::connect(&client, &ZezuzozClient::zezuzozTasksChanged, &m_listening, [this] { look(); });
+        QObject::connect(&client, &ZezuzozClient::feedTasksChanged, &m_listening, [this] { look(); });
+        QObject::connect(&client, &ZezuzozClient::factoryTasksChanged, &m_listening, [this] { look(); });
     }
 
     void look()
@@ -148,13 +148,13 @@ TEST_F(FrameReading, ViewModelsMadeAsideEqualThoseMadeHere)
     ASSERT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
     const auto arrival = wallClock;
     wallClock += std::chrono::hours(48);
-    ASSERT_TRUE(waitForReading([&] { return client().zezuzozTasks().size() == large.tasks.size(); }));
-    const std::vector<ZezuzozTask> madeAside = client().zezuzozTasks();
+    ASSERT_TRUE(waitForReading([&] { return client().factoryTasks().size() == large.tasks.size(); }));
+    const std::vector<ZezuzozTask> madeAside = client().factoryTasks();
     ASSERT_EQ(madeAside[3].viewers.size(), 1u);
 
     wallClock = arrival;
     client().apply(Wire::ServerToClient(large));
-    EXPECT_TRUE(madeAside == client().zezuzozTasks()) << "not the view models made with the snapshot";
+    EXPECT_TRUE(madeAside == client().factoryTasks()) << "not the view models made with the snapshot";
 }
 
 // The tasks' ids and titles, in the list's order.
@@ -190,7 +190,7 @@ TEST_F(FrameReading, UpdatesRightBehindASnapshotReadAsideApplyAfterItInOrder)
 
     ASSERT_TRUE(waitForReading([&] { return client().feed().task("big9") && client().feed().task("big9")->title == "Back again"; }));
     EXPECT_EQ(titles(client().feed().tasks()), titles(expected.tasks()));
-    const auto& models = client().zezuzozTasks();
+    const auto& models = client().factoryTasks();
     ASSERT_EQ(models.size(), expected.tasks().size());
     for (std::size_t at = 0; at < models.size(); ++at)
         EXPECT_EQ(models[at].id, expected.tasks()[at].id) << "view model " << at;
@@ -261,7 +261,7 @@ TEST_F(FrameReading, AFrameReadForASocketSinceReplacedIsDropped)
     ASSERT_TRUE(doneReading());
     QCoreApplication::processEvents();
     EXPECT_FALSE(client().hasSnapshot());
-    EXPECT_TRUE(client().zezuzozTasks().empty());
+    EXPECT_TRUE(client().factoryTasks().empty());
 
     second.sendText(text(Wire::ServerToClient(snapshot())));
     ASSERT_TRUE(waitForReading([&] { return client().status().phase == Phase::live; }));

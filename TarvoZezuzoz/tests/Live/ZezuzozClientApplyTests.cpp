@@ -308,7 +308,7 @@ TEST_F(ClientApply, TellsEachChangedGroupOnce)
     FakeSocket socket = goLive();
     int tasks = 0;
     int goals = 0;
-    QObject::connect(&client(), &ZezuzozClient::tasksChanged, [&] { ++tasks; });
+    QObject::connect(&client(), &ZezuzozClient::feedTasksChanged, [&] { ++tasks; });
     QObject::connect(&client(), &ZezuzozClient::goalsChanged, [&] { ++goals; });
     deliverAll(socket, {Wire::ServerToClientTaskUpdated{task("t1")}});
     EXPECT_EQ(tasks, 1) << "only the marker changed the tasks";
@@ -342,7 +342,7 @@ TEST_F(ClientApply, TasksShareTheirTextsWithTheFeedAndAChangeStaysInItsTask)
     Wire::ServerToClientSnapshot organisation = snapshot();
     organisation.tasks = {discussed("t1", first), discussed("t2", second)};
     FakeSocket socket = goLive(organisation);
-    const auto app = [this](std::string_view id) { return taskWithID(client().zezuzozTasks(), id); };
+    const auto app = [this](std::string_view id) { return taskWithID(client().factoryTasks(), id); };
     const auto feed = [this](std::string_view id) { return client().feed().task(id); };
     const auto shares = [&](std::string_view id) {
         const ZezuzozTask& mine = *app(id);

@@ -11,7 +11,7 @@ protected:
     std::vector<std::string> modelIds()
     {
         std::vector<std::string> ids;
-        for (const ZezuzozTask& task : client().zezuzozTasks())
+        for (const ZezuzozTask& task : client().factoryTasks())
             ids.push_back(task.id);
         return ids;
     }
@@ -24,7 +24,7 @@ protected:
     }
     const ZezuzozTask& model(const std::string& id)
     {
-        for (const ZezuzozTask& task : client().zezuzozTasks())
+        for (const ZezuzozTask& task : client().factoryTasks())
             if (task.id == id)
                 return task;
         throw std::runtime_error("no view model for " + id);
@@ -63,8 +63,8 @@ TEST_F(ClientViewModels, FollowTheFeedsTasksInOrder)
     const auto revision = client().tasksRevision();
     deliver(socket, Wire::ServerToClientTaskUpdated{task("t2", "g2", "Renamed")}, [&] { return model("t2").title == "Renamed"; });
     EXPECT_EQ(client().tasksRevision(), revision + 1);
-    deliver(socket, Wire::ServerToClientTaskUpdated{task("t3")}, [&] { return client().zezuzozTasks().size() == 3; });
-    deliver(socket, Wire::ServerToClientTaskRemoved{"t1"}, [&] { return client().zezuzozTasks().size() == 2; });
+    deliver(socket, Wire::ServerToClientTaskUpdated{task("t3")}, [&] { return client().factoryTasks().size() == 3; });
+    deliver(socket, Wire::ServerToClientTaskRemoved{"t1"}, [&] { return client().factoryTasks().size() == 2; });
     EXPECT_EQ(modelIds(), (std::vector<std::string>{"t3", "t2"}));
     EXPECT_EQ(modelIds(), feedIds());
 }
@@ -114,7 +114,7 @@ TEST_F(ClientViewModels, TaskChangesNameTheirIds)
 {
     FakeSocket socket = goLive();
     std::vector<ListChanges> told;
-    QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
+    QObject::connect(&client(), &ZezuzozClient::factoryTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
     deliver(socket, Wire::ServerToClientTaskUpdated{task("t2", "g2", "Renamed")}, [&] { return told.size() == 1; });
     EXPECT_EQ(told.back(), ListChanges{.updated = {"t2"}});
     deliver(socket, Wire::ServerToClientTaskUpdated{task("t3")}, [&] { return told.size() == 2; });
@@ -133,10 +133,10 @@ TEST_F(ClientViewModels, PresenceChangesTheViewedTasksInPlace)
 {
     FakeSocket socket = goLive();
     std::vector<ListChanges> told;
-    QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
-    const ZezuzozTask* held = client().zezuzozTasks().data();
+    QObject::connect(&client(), &ZezuzozClient::factoryTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
+    const ZezuzozTask* held = client().factoryTasks().data();
     deliver(socket, Wire::ServerToClientPresence{{presence("mira", "t2")}}, [&] { return !model("t2").viewers.empty(); });
-    EXPECT_EQ(client().zezuzozTasks().data(), held) << "the task list was copied for a presence change";
+    EXPECT_EQ(client().factoryTasks().data(), held) << "the task list was copied for a presence change";
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], ListChanges{.updated = {"t2"}});
 }
@@ -239,7 +239,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(timeline(), (Rows{{"created", "2m"}, {"planned", "now"}}));
     std::vector<std::string> told;
-    QObject::connect(&client(), &ZezuzozClient::zezuzozTaskChanges, &client(),
+    QObject::connect(&client(), &ZezuzozClient::factoryTaskChanges, &client(),
         [&](const ListChanges& changes) { told.insert(told.end(), changes.updated.begin(), changes.updated.end()); });
 
     wallClock += 10min;

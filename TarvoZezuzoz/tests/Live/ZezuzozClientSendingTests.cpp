@@ -138,14 +138,14 @@ TEST_F(ClientSending, ATaskActionShowsAtOnceAndIsTakenBackWhenRefused)
 {
     FakeSocket socket = goLive();
     EXPECT_TRUE(client().act("t1", [](ZezuzozTask& task) { task.effort = "big"; }, Wire::ClientMessageTaskMerge{"t1"}));
-    EXPECT_EQ(client().zezuzozTasks().front().effort, "big");
+    EXPECT_EQ(client().factoryTasks().front().effort, "big");
     EXPECT_EQ(frameNumber(socket, 2), json(R"({"type":"task.merge","id":"t1"})"));
 
     socket.drop();
     ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::reconnecting; }));
     client().onRefused = [this](const Wire::ClientMessage& message) { refused.push_back(message); };
     EXPECT_FALSE(client().act("t2", [](ZezuzozTask& task) { task.effort = "small"; }, Wire::ClientMessageTaskMerge{"t2"}));
-    EXPECT_FALSE(client().zezuzozTasks().at(1).effort);
+    EXPECT_FALSE(client().factoryTasks().at(1).effort);
     EXPECT_EQ(refused.size(), 1u);
 }
 

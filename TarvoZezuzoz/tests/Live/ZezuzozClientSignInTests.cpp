@@ -120,7 +120,7 @@ TEST_F(ClientSignIn, TheRememberedFactoryIsLiveAgainAfterARestart)
     EXPECT_EQ(socket.upgrade().bearer(), std::string(memberToken));
     socket.sendText(text(Wire::ServerToClient(snapshot())));
     ASSERT_TRUE(waitUntil([&] { return restarted->status().phase == Phase::live; }));
-    EXPECT_EQ(restarted->zezuzozTasks().size(), 2u);
+    EXPECT_EQ(restarted->factoryTasks().size(), 2u);
 
     restarted->woke();
     FakeSocket afterWake = nextSocket();

@@ -81,7 +81,7 @@ TEST_F(Demo, WhileLiveSampleTaskChangesAreDropped)
     state().demo().startQueued("t1");
     state().demo().setIntake({});
     EXPECT_EQ(state().taskSource().tasksRevision(), revision);
-    EXPECT_EQ(state().taskSource().task("t1")->detail, client().zezuzozTasks().front().detail);
+    EXPECT_EQ(state().taskSource().task("t1")->detail, client().factoryTasks().front().detail);
 }
 
 TEST_F(Demo, TheLocalQueueStartsWithItsThreeEntries)

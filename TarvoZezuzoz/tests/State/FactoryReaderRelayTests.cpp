@@ -32,15 +32,17 @@ TEST_F(FactoryReaderRelays, EverySignalOfTheReaderIsInTheTable)
     EXPECT_EQ(relayed, declared);
 }
 
-TEST_F(FactoryReaderRelays, EachClientSignalFiresItsRelayOnce)
+// A relay keeps its source's name, so two rows that swapped their relays fail here.
+TEST_F(FactoryReaderRelays, EachClientSignalFiresTheRelayOfItsNameOnce)
 {
     FactoryReader reader(client());
     reader.followClient();
     for (const auto& [source, relay] : FactoryReader::relays()) {
+        const std::string sourceName = nameOf(QMetaMethod::fromSignal(source));
+        EXPECT_EQ(nameOf(QMetaMethod::fromSignal(relay)), sourceName);
         QSignalSpy told(&reader, relay);
         emit(client().*source)();
-        EXPECT_EQ(told.count(), 1) << nameOf(QMetaMethod::fromSignal(source)) << " told as "
-                                   << nameOf(QMetaMethod::fromSignal(relay));
+        EXPECT_EQ(told.count(), 1) << sourceName;
     }
 }
 

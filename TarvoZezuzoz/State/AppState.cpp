@@ -132,8 +132,9 @@ AppState::AppState(Services services, QObject* parent)
 // the panel key of earlier versions.
 void AppState::readPreferences()
 {
-    m_windowLayout = std::make_unique<WindowLayout>(*this);
-    m_navigation = std::make_unique<Navigation>(*this);
+    m_windowLayout = std::make_unique<WindowLayout>(m_appDefaults, m_client);
+    m_navigation = std::make_unique<Navigation>(m_boardDefaults, Navigation::Moves{.loadIfMissing = std::bind_front(&AppState::loadIfMissing, this),
+                                                                     .closeTaskPanel = std::bind_front(&AppState::closeTaskPanel, this)});
     m_preferences = std::make_unique<Preferences>(*this);
 }
 

@@ -68,10 +68,6 @@ class AppState final : public QObject {
     Q_OBJECT
 
 public:
-
-    static constexpr std::string_view startGoal = "goal-auth";
-    static constexpr std::string_view startTask = "ATL-147";
-
     // How long an action may wait for the factory before the person is told.
     static constexpr std::chrono::seconds inFlightLimit{30};
     static constexpr std::chrono::milliseconds toastDuration{3500};

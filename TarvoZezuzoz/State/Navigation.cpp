@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <utility>
@@ -24,15 +24,15 @@ std::string foldedKey(std::string_view taskId, TaskPageSection section)
 
 } // namespace
 
-Navigation::Navigation(AppState& state)
-    : m_state(state),
-      m_destination(Destination::goal(std::string(AppState::startGoal))),
-      m_selectedTask(AppState::startTask)
+Navigation::Navigation(DefaultsStore& boardDefaults, Moves moves)
+    : m_boardDefaults(boardDefaults),
+      m_moves(std::move(moves)),
+      m_destination(Destination::goal(std::string(startGoal))),
+      m_selectedTask(startTask)
 {
-    DefaultsStore& board = state.boardDefaults();
-    m_taskOpening = board.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
-    board.removeObject("taskPanel");
-    m_showInspector = m_taskOpening == TaskOpening::panel && board.boolValue("taskPanelOpen");
+    m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
+    m_boardDefaults.removeObject("taskPanel");
+    m_showInspector = m_taskOpening == TaskOpening::panel && m_boardDefaults.boolValue("taskPanelOpen");
 }
 
 void Navigation::assignDestination(Destination destination)
@@ -43,7 +43,7 @@ void Navigation::assignDestination(Destination destination)
 void Navigation::setFocusedTask(std::optional<std::string> id)
 {
     if (assignTelling(*this, m_focusedTask, std::move(id), &Navigation::changed) && m_focusedTask)
-        m_state.loadIfMissing(*m_focusedTask);
+        m_moves.loadIfMissing(*m_focusedTask);
 }
 
 void Navigation::showLiveSession(LiveSessionShown session)
@@ -59,15 +59,15 @@ void Navigation::closeLiveSession()
 void Navigation::setSelectedTask(std::string id)
 {
     if (assignTelling(*this, m_selectedTask, std::move(id), &Navigation::changed))
-        m_state.loadIfMissing(m_selectedTask);
+        m_moves.loadIfMissing(m_selectedTask);
 }
 
 void Navigation::setTaskOpening(TaskOpening opening)
 {
     assignTelling(*this, m_taskOpening, opening, &Navigation::changed);
-    m_state.boardDefaults().setString("taskOpening", opening == TaskOpening::panel ? "panel" : "fullView");
+    m_boardDefaults.setString("taskOpening", opening == TaskOpening::panel ? "panel" : "fullView");
     if (opening == TaskOpening::fullView && m_showInspector)
-        m_state.closeTaskPanel();
+        m_moves.closeTaskPanel();
 }
 
 void Navigation::setShowInspector(bool show)

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-class AppState;
+class DefaultsStore;
 
 class Navigation final : public QObject {
     Q_OBJECT
@@ -28,9 +28,19 @@ class Navigation final : public QObject {
 public:
     enum class TaskOpening { fullView, panel };
 
-    // Reads how tasks open and whether the side panel was left open, and forgets the panel key of
-    // earlier versions.
-    explicit Navigation(AppState& state);
+    // The page and the task shown at launch.
+    static constexpr std::string_view startGoal = "goal-auth";
+    static constexpr std::string_view startTask = "ATL-147";
+
+    // What the whole state does for this family, each named as the move of `AppState` it is.
+    struct Moves {
+        std::function<void(const std::string&)> loadIfMissing;
+        std::function<void()> closeTaskPanel;
+    };
+
+    // Reads how tasks open and whether the side panel was left open from the goal page's store, and
+    // forgets the panel key of earlier versions.
+    Navigation(DefaultsStore& boardDefaults, Moves moves);
 
     const Destination& destination() const { return m_destination; }
     // The page alone, for `AppState::setDestination`.
@@ -70,7 +80,8 @@ signals:
     void foldsChanged();
 
 private:
-    AppState& m_state;
+    DefaultsStore& m_boardDefaults;
+    Moves m_moves;
     Destination m_destination;
     std::optional<std::string> m_keyboardCursor;
     std::shared_ptr<const TaskKeyNav::Layout> m_navLayout = std::make_shared<const TaskKeyNav::Layout>(TaskKeyNav::Layout::empty());

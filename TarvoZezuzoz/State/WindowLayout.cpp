@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <QLoggingCategory>
@@ -18,11 +18,12 @@ constexpr double factoryRail = 60;
 
 } // namespace
 
-WindowLayout::WindowLayout(AppState& state)
-    : m_state(state),
-      m_sidebarCollapsed(state.appDefaults().boolValue("sidebarCollapsed")),
+WindowLayout::WindowLayout(DefaultsStore& appDefaults, const ZezuzozClient& client)
+    : m_appDefaults(appDefaults),
+      m_client(client),
+      m_sidebarCollapsed(appDefaults.boolValue("sidebarCollapsed")),
       m_sidebarPreference(m_sidebarCollapsed),
-      m_zezuzozRailPreference(state.appDefaults().storedBool("zezuzozRail"))
+      m_zezuzozRailPreference(appDefaults.storedBool("zezuzozRail"))
 {
 }
 
@@ -47,16 +48,16 @@ void WindowLayout::toggleSidebar()
     if (!isWide())
         return;
     m_sidebarPreference = m_sidebarCollapsed;
-    m_state.appDefaults().setBool("sidebarCollapsed", m_sidebarCollapsed);
+    m_appDefaults.setBool("sidebarCollapsed", m_sidebarCollapsed);
 }
 
 void WindowLayout::setZezuzozRailPreference(std::optional<bool> preference)
 {
     assignTelling(*this, m_zezuzozRailPreference, preference, &WindowLayout::changed);
     if (preference)
-        m_state.appDefaults().setBool("zezuzozRail", *preference);
+        m_appDefaults.setBool("zezuzozRail", *preference);
     else
-        m_state.appDefaults().removeObject("zezuzozRail");
+        m_appDefaults.removeObject("zezuzozRail");
 }
 
 void WindowLayout::toggleZezuzozRail()
@@ -68,7 +69,7 @@ bool WindowLayout::showsZezuzozRail() const
 {
     if (m_zezuzozRailPreference)
         return *m_zezuzozRailPreference;
-    return m_state.client().savedFactories().size() > 1;
+    return m_client.savedFactories().size() > 1;
 }
 
 double WindowLayout::sidebarSpace() const

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-class AppState;
+class DefaultsStore;
+class ZezuzozClient;
 
 class WindowLayout final : public QObject {
     Q_OBJECT
@@ -17,8 +18,9 @@ public:
     // panel's open state is remembered.
     static constexpr double wideWindow = 1180;
 
-    // Reads the sidebar's and the rail's stored choices.
-    explicit WindowLayout(AppState& state);
+    // Reads the sidebar's and the rail's stored choices from the app-wide store; the rail's rule
+    // counts the client's saved factories.
+    WindowLayout(DefaultsStore& appDefaults, const ZezuzozClient& client);
 
     double windowWidth() const { return m_windowWidth; }
     bool isWide() const { return m_windowWidth >= wideWindow; }
@@ -41,7 +43,8 @@ signals:
     void changed();
 
 private:
-    AppState& m_state;
+    DefaultsStore& m_appDefaults;
+    const ZezuzozClient& m_client;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;
     // The collapsed state chosen while the window was wide.

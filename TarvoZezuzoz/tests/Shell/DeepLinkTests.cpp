@@ -48,7 +48,7 @@ protected:
 TEST_F(DeepLinkTest, RoutesValidLinks)
 {
     window();
-    const std::string known(AppState::startTask);
+    const std::string known(Navigation::startTask);
     struct Row {
         const char* name;
         QString link;
@@ -97,7 +97,7 @@ TEST_F(DeepLinkTest, ALinkBringsBackTheClosedMainWindow)
     appWindows().showSettings();
     window().close();
     ASSERT_FALSE(window().isVisible());
-    const std::string known(AppState::startTask);
+    const std::string known(Navigation::startTask);
     EXPECT_EQ(open(QStringLiteral("tarvofactory://task/") + QString::fromStdString(known)), QStringLiteral("ok"));
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(known));
@@ -191,8 +191,8 @@ TEST_F(HandOffTest, LaterLaunchHandsItsLinkToTheRunningWindow)
     };
     const Row rows[] = {
         {"refused", QStringLiteral("tarvofactory://task/.."), 2, std::nullopt},
-        {"accepted", QStringLiteral("tarvofactory://task/") + QLatin1String(AppState::startTask.data()), 0,
-         std::string(AppState::startTask)},
+        {"accepted", QStringLiteral("tarvofactory://task/") + QLatin1String(Navigation::startTask.data()), 0,
+            std::string(Navigation::startTask)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

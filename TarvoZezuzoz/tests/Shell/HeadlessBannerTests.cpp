@@ -192,7 +192,7 @@ TEST_F(HeadlessBannerTest, AClickBesideTheCardOrWithoutABannerOpensNothing)
     const Destination before = state().navigation().destination();
     headless.clickBanner();
     EXPECT_FALSE(headless.opening().has_value()) << "no banner, nothing to open";
-    headless.notify(livetest::task(std::string(AppState::startTask)), reasonOf(NotificationReason::Kind::hand));
+    headless.notify(livetest::task(std::string(Navigation::startTask)), reasonOf(NotificationReason::Kind::hand));
     settle();
     auto* banner = find<QWidget>(QStringLiteral("HeadlessBanner"));
     ASSERT_NE(banner, nullptr);

@@ -129,10 +129,10 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     EXPECT_EQ_SOON(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
     EXPECT_EQ(pageName(), QStringLiteral("IntakeView"));
 
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     settle();
     EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("breadcrumb.back"))->face().label, QStringLiteral("Requests"));
-    EXPECT_EQ_SOON(labelText(QStringLiteral("breadcrumb.id")), QString::fromUtf8(AppState::startTask.data()));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("breadcrumb.id")), QString::fromUtf8(Navigation::startTask.data()));
     EXPECT_FALSE(labelText(QStringLiteral("breadcrumb.title")).isEmpty());
     EXPECT_EQ_SOON(pageName(), QStringLiteral("TaskFocusView"));
 
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     click(QStringLiteral("breadcrumb.cancel"));
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     settle();
     click(QStringLiteral("breadcrumb.back"));
     EXPECT_FALSE(state().navigation().focusedTask());
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
     const Row rows[] = {{"palette open", true, false, false}, {"lightbox shown", false, true, false}, {"nothing in front", false, false, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        state().openFocus(std::string(AppState::startTask));
+        state().openFocus(std::string(Navigation::startTask));
         state().palette().setShowPalette(row.palette);
         if (row.lightbox)
             state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, GoalsShareOneGoalPage)
 TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
 {
     window();
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     settle();
     QWidget* page = window().router().page();
     state().sheets().setGoalSheet(MachineSheet::edit("Auth overhaul"));
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
 TEST_F(MainWindowTest, StatusBarUsageOpensTheUsageScreen)
 {
     window();
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     settle();
     click(QStringLiteral("statusbar.usage"));
     EXPECT_EQ(state().navigation().destination(), Destination(Kind::usage));
@@ -354,7 +354,7 @@ TEST_F(MainWindowTest, ReportsEachScreenOnce)
     state().setDestination(Destination(Kind::inbox));
     state().setDestination(Destination(Kind::inbox));
     settle();
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     settle();
     ASSERT_EQ_SOON(screens.size(), 2);
     EXPECT_EQ_SOON(screens.at(0).at(0).toString(), QStringLiteral("inbox"));
@@ -421,7 +421,7 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
     const QString file = renderPath(QStringLiteral("main-window-offline-light"));
     EXPECT_TRUE(window().grab().save(file));
 
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     QTest::mouseClick(&window().banner(), Qt::LeftButton);
     EXPECT_EQ(state().navigation().destination(), Destination(Kind::machines));
     EXPECT_FALSE(state().navigation().focusedTask());

@@ -73,7 +73,7 @@ const std::vector<OverlayRow>& overlayRows()
         {"task panel",
          [](AppState& state) {
              state.navigation().setTaskOpening(::Navigation::TaskOpening::panel);
-             state.navigation().setSelectedTask(std::string(AppState::startTask));
+             state.navigation().setSelectedTask(std::string(Navigation::startTask));
              state.navigation().setShowInspector(true);
          },
          [](AppState& state) { state.navigation().setShowInspector(false); }, "inspector.docked",

@@ -279,7 +279,7 @@ TEST_F(DemoSheetsTest, TheSheetOfAMachineNamedNewIsNotTheNewMachinesSheet)
 TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
 {
     window();
-    const std::string goal(AppState::startGoal);
+    const std::string goal(Navigation::startGoal);
     state().goals().setArchiving(goal);
     auto* box = qobject_cast<QMessageBox*>(sheets().archive());
     ASSERT_NE(box, nullptr);

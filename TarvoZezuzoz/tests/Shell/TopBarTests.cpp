@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -23,7 +24,7 @@ protected:
 TEST_F(TopBarTest, BreadcrumbTitleTakesTheFreeRoom)
 {
     window({1400, 860});
-    state().openFocus(std::string(AppState::startTask));
+    state().openFocus(std::string(Navigation::startTask));
     settle();
     auto* title = find<ThemedLabel>(QStringLiteral("breadcrumb.title"));
     ASSERT_NE(title, nullptr);

@@ -29,7 +29,7 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
         bool docked;
         bool floating;
     };
-    const std::string known(AppState::startTask);
+    const std::string known(Navigation::startTask);
     const PlaceCase cases[] = {
         {"wide", {1400, 860}, known, true, false},
         {"at the wide width", {int(WindowLayout::wideWindow), 860}, known, true, false},

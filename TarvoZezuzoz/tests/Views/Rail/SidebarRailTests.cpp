@@ -69,7 +69,7 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().inbox().handRaises().size()));
     ASSERT_EQ(rail().section().goalItems().size(), state().goals().sidebarGoals().size());
     for (std::size_t index = 0; index < state().goals().sidebarGoals().size(); ++index)
-        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().goals().sidebarGoals()[index].id == AppState::startGoal)
+        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().goals().sidebarGoals()[index].id == Navigation::startGoal)
             << "the goal page shown at start";
     EXPECT_FALSE(rail().section().machineItems().empty());
     EXPECT_EQ(railItem(QStringLiteral("GitHub is having issues")), nullptr) << "no factory, no GitHub problem";
@@ -83,7 +83,7 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::activity));
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
     EXPECT_FALSE(railItem(QStringLiteral("Inbox"))->isSelected());
-    state().navigation().setFocusedTask(std::string(AppState::startTask));
+    state().navigation().setFocusedTask(std::string(Navigation::startTask));
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "a task open in full takes the highlight";
     click(railItem(QStringLiteral("Activity")));
@@ -99,12 +99,12 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
     EXPECT_FALSE(railItem(QString::fromStdString(state().goals().sidebarGoals().front().name))->isSelected());
 
-    state().navigation().setFocusedTask(std::string(AppState::startTask));
+    state().navigation().setFocusedTask(std::string(Navigation::startTask));
     settle();
     const Goal other = state().goals().sidebarGoals().front();
     click(railItem(QString::fromStdString(other.name)));
     EXPECT_EQ(state().navigation().destination(), Destination::goal(other.id));
-    EXPECT_EQ(state().navigation().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional(std::string(Navigation::startTask))) << "a goal click keeps the open task";
 
     click(railItem(QStringLiteral("Expand sidebar")));
     EXPECT_FALSE(state().windowLayout().sidebarCollapsed());

@@ -405,7 +405,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
         state().resizeWindow(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<TaskListView>(state());
-            view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().taskSource().me()});
+            view->setScope(GoalTaskScope{std::string(Navigation::startGoal), GoalTaskFilter::everyone, state().taskSource().me()});
             view->resize(width, 720);
             return view;
         }));

@@ -1,0 +1,31 @@
+# What each unit of the app state may include of the others, one line a unit: its families, the state's
+# root (AppState) among them. A unit is a family of the state, or a reader of families, with its header
+# State/<Unit>.h; its files are those of State/ whose names begin with its name, or with the name its
+# `state_files_` line gives. The `layers` test fails on an include of a unit's header that its line does
+# not name, on a name none of its files needs, and on a file of no unit that includes a unit's header.
+# A family handed only the services it uses names none.
+set(state_files_DemoOrganisation Demo)
+set(state_files_ScriptPlayer Script)
+
+# The root: it makes every family and holds the moves that cross them.
+set(state_uses_AppState CommandPalette Composer DemoOrganisation FactoryReader GoalList InboxState Navigation NotesAndDocs Preferences ScriptPlayer Sheets TaskOperations TaskPopovers WindowLayout)
+set(state_uses_Navigation "")
+set(state_uses_WindowLayout "")
+set(state_uses_Preferences AppState)
+set(state_uses_TaskPopovers "")
+set(state_uses_Composer AppState DemoOrganisation GoalList InboxState Navigation NotesAndDocs)
+set(state_uses_Sheets AppState)
+set(state_uses_NotesAndDocs AppState CommandPalette ShownAges TaskOperations)
+# A command runner: its commands act on the families they name.
+set(state_uses_CommandPalette AppState Composer Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
+set(state_uses_InboxState AppState DemoOrganisation GoalList Preferences TaskOperations)
+set(state_uses_GoalList AppState DemoOrganisation Navigation)
+set(state_uses_TaskOperations AppState Composer DemoOrganisation FactoryReader Sheets)
+set(state_uses_DemoOrganisation AppState Composer GoalList Navigation NotesAndDocs TaskOperations)
+# The demo's hands: a script's steps act on every family.
+set(state_uses_ScriptPlayer AppState CommandPalette Composer DemoOrganisation GoalList InboxState Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
+set(state_uses_ShownAges AppState FactoryReader)
+set(state_uses_TaskListModel AppState)
+set(state_uses_DesktopNotifier AppState Preferences)
+set(state_uses_SidebarFacts AppState DemoOrganisation InboxState NotesAndDocs)
+set(state_uses_FactoryReader AppState)

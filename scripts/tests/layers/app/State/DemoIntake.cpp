@@ -1,0 +1,2 @@
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>

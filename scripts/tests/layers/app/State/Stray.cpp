@@ -1,0 +1,1 @@
+#include <TarvoZezuzoz/State/Composer.h>

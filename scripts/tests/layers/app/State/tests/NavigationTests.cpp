@@ -1,0 +1,2 @@
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Sheets.h>

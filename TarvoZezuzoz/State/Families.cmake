@@ -24,7 +24,7 @@ set(state_uses_TaskOperations AppState Composer DemoOrganisation FactoryReader S
 set(state_uses_DemoOrganisation AppState Composer GoalList Navigation NotesAndDocs TaskOperations)
 # The demo's hands: a script's steps act on every family.
 set(state_uses_ScriptPlayer AppState CommandPalette Composer DemoOrganisation GoalList InboxState Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
-set(state_uses_ShownAges AppState FactoryReader)
+set(state_uses_ShownAges FactoryReader)
 set(state_uses_TaskListModel AppState)
 set(state_uses_DesktopNotifier AppState Preferences)
 set(state_uses_SidebarFacts AppState DemoOrganisation InboxState NotesAndDocs)

@@ -37,7 +37,7 @@ std::uint64_t milliseconds(Clock::Wall::time_point at)
 
 NotesAndDocs::NotesAndDocs(AppState& state)
     : m_state(state), m_ages(new ShownAges(
-                          state, [this] { emit notesChanged(); }, this)),
+                          state.clock(), state.factory(), [this] { emit notesChanged(); }, this)),
       m_mockNotes(ZezuzozData::seedNotes())
 {
     if (!m_mockNotes.empty())

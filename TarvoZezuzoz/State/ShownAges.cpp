@@ -1,18 +1,18 @@
 #include "ShownAges.h"
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 
-ShownAges::ShownAges(AppState& state, std::function<void()> redraw, QObject* parent)
-    : QObject(parent), m_state(state), m_redraw(std::move(redraw)), m_ages(state.clock().wallNow())
+ShownAges::ShownAges(const Clock& clock, FactoryReader& factory, std::function<void()> redraw, QObject* parent)
+    : QObject(parent), m_clock(clock), m_factory(factory), m_redraw(std::move(redraw)), m_ages(clock.wallNow())
 {
-    connect(&state.factory(), &FactoryReader::agesTicked, this, &ShownAges::looked);
+    connect(&factory, &FactoryReader::agesTicked, this, &ShownAges::looked);
 }
 
 const LiveAdapter::Ages& ShownAges::fresh()
 {
-    m_ages = LiveAdapter::Ages(m_state.clock().wallNow());
-    m_state.factory().followShownAges();
+    m_ages = LiveAdapter::Ages(m_clock.wallNow());
+    m_factory.followShownAges();
     return m_ages;
 }
 
@@ -21,7 +21,7 @@ void ShownAges::looked()
 {
     if (m_ages.trueUntil() == LiveAdapter::TimePoint::max())
         return;
-    m_state.factory().followShownAges();
-    if (m_ages.trueUntil() <= m_state.clock().wallNow())
+    m_factory.followShownAges();
+    if (m_ages.trueUntil() <= m_clock.wallNow())
         m_redraw();
 }

@@ -11,13 +11,15 @@
 
 #include <functional>
 
-class AppState;
+class Clock;
+class FactoryReader;
 
 class ShownAges final : public QObject {
     Q_OBJECT
 
 public:
-    ShownAges(AppState& state, std::function<void()> redraw, QObject* parent);
+    // The ages are judged on `clock`; the client's looks at them come through `factory`.
+    ShownAges(const Clock& clock, FactoryReader& factory, std::function<void()> redraw, QObject* parent);
 
     // The ages for a round of texts about to be made, judged now; the round before is forgotten.
     const LiveAdapter::Ages& fresh();
@@ -25,7 +27,8 @@ public:
 private:
     void looked();
 
-    AppState& m_state;
+    const Clock& m_clock;
+    FactoryReader& m_factory;
     std::function<void()> m_redraw;
     LiveAdapter::Ages m_ages;
 };

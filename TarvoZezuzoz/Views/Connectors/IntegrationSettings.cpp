@@ -291,7 +291,7 @@ private:
 IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_schedule(new ClientFollow([this] { refresh(); }, this)),
       m_ages(new ShownAges(
-          state, [this] { m_schedule->schedule(); }, this))
+          state.clock(), state.factory(), [this] { m_schedule->schedule(); }, this))
 {
     setObjectName(QStringLiteral("IntegrationSettings"));
     auto* column = new QVBoxLayout(this);

@@ -71,7 +71,7 @@ LiveSessionRow::LiveSessionRow(AppState& state, std::string machineID, std::stri
     buildLayout();
     connect(&factory(), &FactoryReader::factoryTasksChanged, this, &LiveSessionRow::scheduleRefresh);
     m_ages = new ShownAges(
-        state, [this] { scheduleRefresh(); }, this);
+        state.clock(), state.factory(), [this] { scheduleRefresh(); }, this);
     refresh();
 }
 

@@ -227,7 +227,7 @@ RecentEnds::RecentEnds(AppState& state, QWidget* parent) : QWidget(parent), m_st
     connect(&m_state.factory(), &FactoryReader::endsChanged, this, &RecentEnds::scheduleRefresh);
     connect(&m_state.factory(), &FactoryReader::meChanged, this, &RecentEnds::scheduleRefresh);
     m_ages = new ShownAges(
-        m_state, [this] { refreshAges(); }, this);
+        m_state.clock(), m_state.factory(), [this] { refreshAges(); }, this);
     refresh();
 }
 

@@ -48,7 +48,7 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
           state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
       m_list(new MemoryListView(*m_rows, *m_delegate, this)),
       m_ages(new ShownAges(
-          state, [this] { paintAgesAgain(); }, this))
+          state.clock(), state.factory(), [this] { paintAgesAgain(); }, this))
 {
     for (const auto signal : {&FactoryReader::statusChanged, &FactoryReader::memoriesChanged})
         connect(&state.factory(), signal, this, [this] {

@@ -43,7 +43,7 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
     m_detail->setLineLimit(2);
     line->addWidget(m_detail, 1);
     m_ages = new ShownAges(
-        m_state, [this] { showDetail(); }, this);
+        m_state.clock(), m_state.factory(), [this] { showDetail(); }, this);
     showDetail();
     auto* liftButton = new QPushButton(QStringLiteral("Lift hold"), this);
     liftButton->setObjectName(QStringLiteral("hold.lift"));

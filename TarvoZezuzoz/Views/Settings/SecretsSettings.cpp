@@ -80,7 +80,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &SecretsSettings::demoPosted);
     m_ages = new ShownAges(
-        m_state, [this] { m_refreshCall.schedule(); }, this);
+        m_state.clock(), m_state.factory(), [this] { m_refreshCall.schedule(); }, this);
     refresh();
 }
 

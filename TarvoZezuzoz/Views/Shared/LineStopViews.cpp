@@ -104,7 +104,7 @@ ChromeButton* bannerButton(const QString& title, const char* name, QWidget* pare
 
 LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, QWidget* parent)
     : QWidget(parent), m_state(commands.state()), m_ages(new ShownAges(
-                                                      m_state, [this] { showHoldsAgain(); }, this))
+                                                      m_state.clock(), m_state.factory(), [this] { showHoldsAgain(); }, this))
 {
     setObjectName(QStringLiteral("LineStoppedBanner"));
     setAccessibleName(QStringLiteral("Line stopped"));
@@ -255,7 +255,7 @@ void StopTheLinePopover::addHolds(QLayout& column)
     }
     column.addWidget(new Hairline(false, this));
     m_ages = new ShownAges(
-        m_state, [this] { showHoldAges(); }, this);
+        m_state.clock(), m_state.factory(), [this] { showHoldAges(); }, this);
     showHoldAges();
 }
 

@@ -267,7 +267,7 @@ void CountdownMergeButton::scheduleNextMoment()
 MergeHoldNotice::MergeHoldNotice(Wire::MergeHold hold, AppState& state, QWidget* parent)
     : QWidget(parent), m_hold(std::move(hold)), m_text(new ThemedLabel(QString(), Theme::text, Theme::font(holdNoticeFontSize), this)),
       m_ages(new ShownAges(
-          state, [this] { showText(); }, this))
+          state.clock(), state.factory(), [this] { showText(); }, this))
 {
     showText();
     setObjectName(QStringLiteral("gate.hold"));

@@ -109,7 +109,7 @@ TEST_F(WorkspaceTest, ClickingTheScrimClosesTheFloatingSidebar)
 TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
 {
     state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
-    state().navigation().setSelectedTask(std::string(Navigation::startTask));
+    state().navigation().setSelectedTask(std::string(::Navigation::startTask));
     struct Row {
         const char* name;
         QSize size;

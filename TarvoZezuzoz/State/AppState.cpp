@@ -102,7 +102,6 @@ AppState::AppState(Services services, QObject* parent)
       m_pageFactory(services.client.serverKey()),
       m_factory(std::make_unique<FactoryReader>(services.client)),
       m_popovers(std::make_unique<TaskPopovers>()),
-      m_goals(std::make_unique<GoalList>(*this)),
       m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
       m_taskSource(std::make_unique<TaskSource>(services.client, services.liveData, m_demo->records().tasks)),
       m_operations(std::make_unique<TaskOperations>(*this)),
@@ -111,9 +110,15 @@ AppState::AppState(Services services, QObject* parent)
       m_inbox(std::make_unique<InboxState>(*this))
 {
     m_composer = std::make_unique<Composer>(*this, services.appDefaults);
-    m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
-    m_sheets = std::make_unique<Sheets>(*this, m_appDefaults);
+    m_notesAndDocs = std::make_unique<NotesAndDocs>(m_client, m_clock, *m_factory, *m_taskSource, NotesAndDocs::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
+    m_sheets = std::make_unique<Sheets>(m_appDefaults, m_demoLaunch, m_client, *m_taskSource,
+        Sheets::Moves{.showToast = std::bind_front(&AppState::showToast, this),
+            .sendAction = std::bind_front(&AppState::sendAction, this),
+            .currentGoalID = std::bind_front(&AppState::currentGoalID, this)});
     readPreferences();
+    m_goals = std::make_unique<GoalList>(m_client, m_liveData, *m_taskSource, *m_navigation, *m_demo,
+        GoalList::Moves{.setDestination = std::bind_front(&AppState::setDestination, this),
+            .tasks = std::bind_front(&AppState::tasks, this)});
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_taskSource->changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
@@ -135,7 +140,7 @@ void AppState::readPreferences()
     m_windowLayout = std::make_unique<WindowLayout>(m_appDefaults, m_client);
     m_navigation = std::make_unique<Navigation>(m_boardDefaults, Navigation::Moves{.loadIfMissing = std::bind_front(&AppState::loadIfMissing, this),
                                                                      .closeTaskPanel = std::bind_front(&AppState::closeTaskPanel, this)});
-    m_preferences = std::make_unique<Preferences>(*this);
+    m_preferences = std::make_unique<Preferences>(m_boardDefaults, m_appDefaults, m_clock, *m_taskSource, Preferences::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
 }
 
 Destination AppState::withGoalByID(Destination page) const

@@ -3,7 +3,6 @@
 
 #include <TarvoZezuzoz/State/GoalList.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -48,16 +47,17 @@ std::int64_t checkedCount(std::int64_t count, std::string_view what)
 
 } // namespace
 
-GoalList::GoalList(AppState& state)
-    : m_state(state)
+GoalList::GoalList(ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, const Navigation& navigation,
+    const DemoOrganisation& demo, Moves moves)
+    : m_client(client), m_liveData(liveData), m_taskSource(taskSource), m_navigation(navigation), m_demo(demo), m_moves(std::move(moves))
 {
 }
 
 bool GoalList::isFollowing(const Goal& goal) const
 {
-    if (m_state.taskSource().isLive()) {
-        const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
-        return known ? m_state.client().isFollowing(*known) : goal.following;
+    if (m_taskSource.isLive()) {
+        const Wire::Goal* known = m_taskSource.factoryGoal(goal.id);
+        return known ? m_client.isFollowing(*known) : goal.following;
     }
     const auto choice = m_mockFollows.find(goal.id);
     return choice != m_mockFollows.end() ? choice->second : goal.following;
@@ -65,9 +65,9 @@ bool GoalList::isFollowing(const Goal& goal) const
 
 void GoalList::setFollowing(const Goal& goal, bool following)
 {
-    if (m_state.taskSource().isLive()) {
-        if (const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id))
-            m_state.client().follow(known->id, following);
+    if (m_taskSource.isLive()) {
+        if (const Wire::Goal* known = m_taskSource.factoryGoal(goal.id))
+            m_client.follow(known->id, following);
         return;
     }
     m_mockFollows[goal.id] = following;
@@ -77,21 +77,21 @@ void GoalList::setFollowing(const Goal& goal, bool following)
 std::vector<Goal> GoalList::sidebarGoals() const
 {
     std::vector<Goal> shown;
-    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
-        if (isFollowing(goal) || m_state.navigation().destination() == Destination::goal(goal.id))
+    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
+        if (isFollowing(goal) || m_navigation.destination() == Destination::goal(goal.id))
             shown.push_back(goal);
     const auto key = [](const Goal& goal) { return std::optional(goal.id); };
-    return GoalOrder::apply(shown, m_state.taskSource().isLive() ? m_state.client().goalOrder() : m_mockGoalOrder, key);
+    return GoalOrder::apply(shown, m_taskSource.isLive() ? m_client.goalOrder() : m_mockGoalOrder, key);
 }
 
 void GoalList::moveGoal(const Goal& goal, const GoalOrder::Move& move)
 {
     const std::vector<std::string> moved = GoalOrder::move(goal.id, move, ids(sidebarGoals()));
-    if (!m_state.taskSource().isLive()) {
+    if (!m_taskSource.isLive()) {
         assignTelling(*this, m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &GoalList::changed);
         return;
     }
-    m_state.client().setGoalOrder(GoalOrder::saving(moved, m_state.client().goalOrder()));
+    m_client.setGoalOrder(GoalOrder::saving(moved, m_client.goalOrder()));
 }
 
 bool GoalList::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
@@ -104,7 +104,7 @@ GoalStats GoalList::stats(const Goal& goal) const
 {
     const std::int64_t older = olderMerged(goal);
     GoalStats counted{older, older};
-    for (const ZezuzozTask& task : m_state.tasks(goal)) {
+    for (const ZezuzozTask& task : m_moves.tasks(goal)) {
         if (task.state == TaskState::cancelled || task.state == TaskState::closed)
             continue;
         ++counted.total;
@@ -121,37 +121,37 @@ void GoalList::setArchiving(std::optional<std::string> name)
 
 void GoalList::archive(const Goal& goal, bool archived)
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return;
-    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
+    const Wire::Goal* known = m_taskSource.factoryGoal(goal.id);
     if (!known)
         return;
     if (archived && !unfinishedTasks(goal.id).empty()) {
         setArchiving(goal.id);
         return;
     }
-    m_state.client().send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
-    if (archived && m_state.navigation().destination() == Destination::goal(goal.id))
-        m_state.setDestination(Destination(Destination::Kind::allGoals));
+    m_client.send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
+    if (archived && m_navigation.destination() == Destination::goal(goal.id))
+        m_moves.setDestination(Destination(Destination::Kind::allGoals));
 }
 
 void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
 {
     if (!m_archiving)
         return;
-    const Wire::Goal* known = m_state.taskSource().factoryGoal(*m_archiving);
+    const Wire::Goal* known = m_taskSource.factoryGoal(*m_archiving);
     if (!known)
         return;
     const std::string id = *m_archiving;
     setArchiving(std::nullopt);
-    m_state.client().send(Wire::ClientMessageGoalArchive{known->id, true, choice});
-    if (m_state.navigation().destination() == Destination::goal(id))
-        m_state.setDestination(Destination(Destination::Kind::allGoals));
+    m_client.send(Wire::ClientMessageGoalArchive{known->id, true, choice});
+    if (m_navigation.destination() == Destination::goal(id))
+        m_moves.setDestination(Destination(Destination::Kind::allGoals));
 }
 
 bool GoalList::hasNoGoals() const
 {
-    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demo().hasNoGoals() || (m_state.taskSource().isLive() && m_state.client().hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_liveData) && (m_demo.hasNoGoals() || (m_taskSource.isLive() && m_client.hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------
@@ -159,7 +159,7 @@ bool GoalList::hasNoGoals() const
 std::vector<ZezuzozTask> GoalList::unfinishedTasks(std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(result),
+    std::ranges::copy_if(m_taskSource.tasks(), std::back_inserter(result),
         [&](const ZezuzozTask& task) { return task.goalID == goalID && isUnfinished(task); });
     return result;
 }
@@ -167,7 +167,7 @@ std::vector<ZezuzozTask> GoalList::unfinishedTasks(std::string_view goalID) cons
 std::vector<std::string> GoalList::efforts(std::string_view goalID) const
 {
     std::vector<std::string> result;
-    for (const ZezuzozTask& task : m_state.taskSource().tasks())
+    for (const ZezuzozTask& task : m_taskSource.tasks())
         if (task.goalID == goalID && task.effort && std::ranges::find(result, *task.effort) == result.end())
             result.push_back(*task.effort);
     std::ranges::sort(result, [](const std::string& a, const std::string& b) { return FilterRules::idLess(a, b); });
@@ -177,7 +177,7 @@ std::vector<std::string> GoalList::efforts(std::string_view goalID) const
 std::vector<ZezuzozTask> GoalList::tasks(std::string_view effort, std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(result),
+    std::ranges::copy_if(m_taskSource.tasks(), std::back_inserter(result),
         [&](const ZezuzozTask& task) { return task.goalID == goalID && task.effort == effort; });
     std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return FilterRules::idLess(a.id, b.id); });
     return result;
@@ -185,10 +185,10 @@ std::vector<ZezuzozTask> GoalList::tasks(std::string_view effort, std::string_vi
 
 const OlderTasks* GoalList::olderEntry(const Goal& goal) const
 {
-    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
+    const Wire::Goal* known = m_taskSource.factoryGoal(goal.id);
     if (!known)
         return nullptr;
-    const auto& older = m_state.client().feed().older();
+    const auto& older = m_client.feed().older();
     const auto found = older.find(known->id);
     return found == older.end() ? nullptr : &found->second;
 }
@@ -207,12 +207,12 @@ bool GoalList::hasOlderTasks(const Goal& goal) const
 
 bool GoalList::isLoadingOlderTasks(const Goal& goal) const
 {
-    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id);
-    return known && m_state.client().feed().loadingOlder().contains(known->id);
+    const Wire::Goal* known = m_taskSource.factoryGoal(goal.id);
+    return known && m_client.feed().loadingOlder().contains(known->id);
 }
 
 void GoalList::loadOlderTasks(const Goal& goal)
 {
-    if (const Wire::Goal* known = m_state.taskSource().factoryGoal(goal.id))
-        m_state.client().loadOlder(known->id);
+    if (const Wire::Goal* known = m_taskSource.factoryGoal(goal.id))
+        m_client.loadOlder(known->id);
 }

@@ -4,7 +4,9 @@
 // the sidebar, a goal's progress, archiving a goal, its unfinished tasks and efforts, and the older
 // tasks the factory has not sent yet.
 
+#include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
@@ -14,20 +16,34 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class AppState;
+class DemoOrganisation;
+class LiveData;
+class Navigation;
+class TaskSource;
+class ZezuzozClient;
 struct OlderTasks;
 
 class GoalList final : public QObject {
     Q_OBJECT
 
 public:
-    explicit GoalList(AppState& state);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        std::function<void(Destination)> setDestination;
+        std::function<TaskRefs(const Goal&)> tasks;
+    };
+
+    // Live, follows and the sidebar's order are the client's; the goals are `liveData`'s, the goal
+    // page shown `navigation`'s, and whether the sample organisation has its goals `demo`'s.
+    GoalList(ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, const Navigation& navigation, const DemoOrganisation& demo,
+        Moves moves);
 
     bool isFollowing(const Goal& goal) const;
     void setFollowing(const Goal& goal, bool following);
@@ -65,7 +81,12 @@ signals:
 private:
     const OlderTasks* olderEntry(const Goal& goal) const;
 
-    AppState& m_state;
+    ZezuzozClient& m_client;
+    const LiveData& m_liveData;
+    const TaskSource& m_taskSource;
+    const Navigation& m_navigation;
+    const DemoOrganisation& m_demo;
+    Moves m_moves;
     std::map<std::string, bool> m_mockFollows;
     std::optional<std::vector<std::string>> m_mockGoalOrder;
     std::optional<std::string> m_archiving;

@@ -32,7 +32,7 @@ public:
     static constexpr std::string_view startGoal = "goal-auth";
     static constexpr std::string_view startTask = "ATL-147";
 
-    // What the whole state does for this family, each named as the move of `AppState` it is.
+    // What the whole state does and tells for this family, each named as on `AppState`.
     struct Moves {
         std::function<void(const std::string&)> loadIfMissing;
         std::function<void()> closeTaskPanel;

@@ -1,20 +1,18 @@
 // The scratchpad's private notes and the docs screen's two hand-offs.
 
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
-#include <TarvoZezuzoz/State/TaskOperations.h>
-
-#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -35,9 +33,13 @@ std::uint64_t milliseconds(Clock::Wall::time_point at)
 
 } // namespace
 
-NotesAndDocs::NotesAndDocs(AppState& state)
-    : m_state(state), m_ages(new ShownAges(
-                          state.clock(), state.factory(), [this] { emit notesChanged(); }, this)),
+NotesAndDocs::NotesAndDocs(ZezuzozClient& client, const Clock& clock, FactoryReader& factory, const TaskSource& taskSource, Moves moves)
+    : m_client(client),
+      m_clock(clock),
+      m_taskSource(taskSource),
+      m_moves(std::move(moves)),
+      m_ages(new ShownAges(
+          clock, factory, [this] { emit notesChanged(); }, this)),
       m_mockNotes(ZezuzozData::seedNotes())
 {
     if (!m_mockNotes.empty())
@@ -46,11 +48,11 @@ NotesAndDocs::NotesAndDocs(AppState& state)
 
 std::vector<Note> NotesAndDocs::notes() const
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return m_mockNotes;
     std::vector<Note> notes;
     const LiveAdapter::Ages& ages = m_ages->fresh();
-    for (const ZezuzozClient::Note& live : m_state.client().notes())
+    for (const ZezuzozClient::Note& live : m_client.notes())
         notes.push_back(Note{noteUuid(live.id), live.title, live.body, ages.ago(live.updatedAt), live.taskID});
     return notes;
 }
@@ -59,20 +61,20 @@ std::vector<Note> NotesAndDocs::notes() const
 // factory under the id it came with.
 void NotesAndDocs::setNotes(std::vector<Note> notes)
 {
-    if (!m_state.taskSource().isLive()) {
+    if (!m_taskSource.isLive()) {
         m_mockNotes = std::move(notes);
         emit notesChanged();
         return;
     }
-    const auto& known = m_state.client().notes();
+    const auto& known = m_client.notes();
     std::vector<ZezuzozClient::Note> live;
     for (Note& note : notes) {
         const auto same = std::ranges::find_if(known, [&](const ZezuzozClient::Note& k) { return noteUuid(k.id) == note.id && !note.id.isNull(); });
         ZezuzozClient::Note entry{same != known.end() ? same->id : factoryId(note.id), std::move(note.title), std::move(note.body),
-                                  same != known.end() ? same->updatedAt : milliseconds(m_state.clock().wallNow()), std::move(note.taskID)};
+            same != known.end() ? same->updatedAt : milliseconds(m_clock.wallNow()), std::move(note.taskID)};
         live.push_back(std::move(entry));
     }
-    m_state.client().updateNotes(std::move(live));
+    m_client.updateNotes(std::move(live));
     emit notesChanged();
 }
 
@@ -112,7 +114,7 @@ void NotesAndDocs::deleteNote(const QUuid& id)
             setSelectedNote(list[std::min(index, list.size() - 1)].id);
     }
     setNotes(std::move(list));
-    m_state.showToast("Note deleted", "trash", Palette::accent);
+    m_moves.showToast("Note deleted", "trash", Palette::accent);
 }
 
 void NotesAndDocs::setCreatingDoc(bool creating)

@@ -4,6 +4,7 @@
 // doc to open. Notes are the factory's while signed in, else the sample notes kept here.
 
 #include <TarvoZezuzoz/Models/Note.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <QObject>
 #include <QUuid>
@@ -12,14 +13,24 @@
 #include <string>
 #include <vector>
 
-class AppState;
+class Clock;
+class FactoryReader;
 class ShownAges;
+class TaskSource;
+class ZezuzozClient;
 
 class NotesAndDocs final : public QObject {
     Q_OBJECT
 
 public:
-    explicit NotesAndDocs(AppState& state);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        ShowToast showToast;
+    };
+
+    // The live notes are the client's, their ages judged on `clock` as `factory` looks at them; the
+    // task source tells which notes show.
+    NotesAndDocs(ZezuzozClient& client, const Clock& clock, FactoryReader& factory, const TaskSource& taskSource, Moves moves);
 
     // The factory's notes while live, else the sample notes.
     std::vector<Note> notes() const;
@@ -41,7 +52,10 @@ signals:
     void docsChanged();
 
 private:
-    AppState& m_state;
+    ZezuzozClient& m_client;
+    const Clock& m_clock;
+    const TaskSource& m_taskSource;
+    Moves m_moves;
     // The live notes' ages: once one reads otherwise, the notes are told changed.
     ShownAges* m_ages;
     std::optional<std::string> m_focusDoc;

@@ -4,7 +4,8 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
@@ -12,20 +13,24 @@
 #include <chrono>
 #include <utility>
 
-Preferences::Preferences(AppState& state) : m_state(state), m_appearanceSetting(state.appDefaults())
+Preferences::Preferences(DefaultsStore& boardDefaults, DefaultsStore& appDefaults, Clock& clock, const TaskSource& taskSource, Moves moves)
+    : m_boardDefaults(boardDefaults),
+      m_appDefaults(appDefaults),
+      m_clock(clock),
+      m_taskSource(taskSource),
+      m_moves(std::move(moves)),
+      m_appearanceSetting(appDefaults)
 {
-    DefaultsStore& app = state.appDefaults();
-    DefaultsStore& board = state.boardDefaults();
-    m_timelineShowsMerged = app.boolValue("timelineShowsMerged");
-    m_goalScope = app.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
-    m_notificationSnooze.enabled = app.storedBool(NotificationSnooze::enabledKey).value_or(true);
-    if (const auto until = app.string(NotificationSnooze::snoozedUntilKey))
+    m_timelineShowsMerged = appDefaults.boolValue("timelineShowsMerged");
+    m_goalScope = appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
+    m_notificationSnooze.enabled = appDefaults.storedBool(NotificationSnooze::enabledKey).value_or(true);
+    if (const auto until = appDefaults.string(NotificationSnooze::snoozedUntilKey))
         m_notificationSnooze.snoozedUntil = NotificationSnooze::fromStoredText(*until);
     armSnoozeExpiry();
 
-    m_boardHidesEmptyColumns = board.boolValue("boardHidesEmptyColumns");
-    m_goalTaskFilter = board.string("goalTaskFilter") == "You" ? GoalTaskFilter::mine : GoalTaskFilter::everyone;
-    const auto storedLayout = board.string("goalLayout");
+    m_boardHidesEmptyColumns = boardDefaults.boolValue("boardHidesEmptyColumns");
+    m_goalTaskFilter = boardDefaults.string("goalTaskFilter") == "You" ? GoalTaskFilter::mine : GoalTaskFilter::everyone;
+    const auto storedLayout = boardDefaults.string("goalLayout");
     setLayout(storedLayout ? goalLayoutFromRaw(*storedLayout).value_or(GoalLayout::board) : GoalLayout::board);
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &Preferences::appearanceChanged);
 }
@@ -33,49 +38,49 @@ Preferences::Preferences(AppState& state) : m_state(state), m_appearanceSetting(
 void Preferences::setLayout(GoalLayout layout)
 {
     assignTelling(*this, m_layout, layout, &Preferences::changed);
-    m_state.boardDefaults().setString("goalLayout", rawValue(layout));
+    m_boardDefaults.setString("goalLayout", rawValue(layout));
 }
 
 void Preferences::setTimelineShowsMerged(bool shows)
 {
     assignTelling(*this, m_timelineShowsMerged, shows, &Preferences::changed);
-    m_state.appDefaults().setBool("timelineShowsMerged", shows);
+    m_appDefaults.setBool("timelineShowsMerged", shows);
 }
 
 void Preferences::setBoardHidesEmptyColumns(bool hides)
 {
     assignTelling(*this, m_boardHidesEmptyColumns, hides, &Preferences::changed);
-    m_state.boardDefaults().setBool("boardHidesEmptyColumns", hides);
+    m_boardDefaults.setBool("boardHidesEmptyColumns", hides);
 }
 
 SessionViewMode Preferences::sessionViewMode() const
 {
-    return SessionViewModes::fromStored(m_state.appDefaults().string(SessionViewModes::key));
+    return SessionViewModes::fromStored(m_appDefaults.string(SessionViewModes::key));
 }
 
 void Preferences::setSessionViewMode(SessionViewMode mode)
 {
-    if (mode == sessionViewMode() && m_state.appDefaults().contains(SessionViewModes::key))
+    if (mode == sessionViewMode() && m_appDefaults.contains(SessionViewModes::key))
         return;
-    m_state.appDefaults().setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
+    m_appDefaults.setString(SessionViewModes::key, SessionViewModes::rawValue(mode));
     emit sessionViewModeChanged(mode);
 }
 
 void Preferences::setGoalTaskFilter(GoalTaskFilter filter)
 {
     assignTelling(*this, m_goalTaskFilter, filter, &Preferences::changed);
-    m_state.boardDefaults().setString("goalTaskFilter", rawValue(filter));
+    m_boardDefaults.setString("goalTaskFilter", rawValue(filter));
 }
 
 GoalTaskScope Preferences::goalTaskScope(const std::string& goalID) const
 {
-    return {goalID, m_goalTaskFilter, m_state.taskSource().me()};
+    return {goalID, m_goalTaskFilter, m_taskSource.me()};
 }
 
 void Preferences::setGoalScope(GoalScope scope)
 {
     assignTelling(*this, m_goalScope, scope, &Preferences::changed);
-    m_state.appDefaults().setString("goalScope", scope == GoalScope::all ? "all" : "following");
+    m_appDefaults.setString("goalScope", scope == GoalScope::all ? "all" : "following");
 }
 
 void Preferences::setAppearance(Appearance appearance)
@@ -88,7 +93,7 @@ void Preferences::setAppearance(Appearance appearance)
     const char* icon = appearance == Appearance::system ? "circle.lefthalf.filled"
                        : appearance == Appearance::light ? "sun.max"
                                                          : "moon";
-    m_state.showToast(std::move(text), icon, Palette::accent);
+    m_moves.showToast(std::move(text), icon, Palette::accent);
 }
 
 // Notifications ------------------------------------------------------------------------------------
@@ -103,7 +108,7 @@ void Preferences::setNotificationSnooze(NotificationSnooze snooze)
 
 void Preferences::storeNotificationSnooze()
 {
-    DefaultsStore& app = m_state.appDefaults();
+    DefaultsStore& app = m_appDefaults;
     app.setBool(NotificationSnooze::enabledKey, m_notificationSnooze.enabled);
     if (m_notificationSnooze.snoozedUntil)
         app.setString(NotificationSnooze::snoozedUntilKey, NotificationSnooze::storedText(*m_notificationSnooze.snoozedUntil));
@@ -116,7 +121,7 @@ void Preferences::storeNotificationSnooze()
 void Preferences::armSnoozeExpiry()
 {
     const std::uint64_t serial = ++m_snoozeSerial;
-    Clock& clock = m_state.clock();
+    Clock& clock = m_clock;
     if (!m_notificationSnooze.snoozedUntil || *m_notificationSnooze.snoozedUntil <= clock.wallNow())
         return;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_notificationSnooze.snoozedUntil - clock.wallNow());

@@ -9,13 +9,16 @@
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <QObject>
 
 #include <cstdint>
 #include <string>
 
-class AppState;
+class Clock;
+class DefaultsStore;
+class TaskSource;
 
 class Preferences final : public QObject {
     Q_OBJECT
@@ -23,8 +26,14 @@ class Preferences final : public QObject {
 public:
     enum class GoalScope { following, all };
 
-    // Reads the stored preferences; it writes back only through the setters it calls.
-    explicit Preferences(AppState& state);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        ShowToast showToast;
+    };
+
+    // Reads the stored preferences; it writes back only through the setters it calls. The goal page's
+    // choices are kept in `boardDefaults`, the others in `appDefaults`.
+    Preferences(DefaultsStore& boardDefaults, DefaultsStore& appDefaults, Clock& clock, const TaskSource& taskSource, Moves moves);
 
     GoalLayout layout() const { return m_layout; }
     // `AppState::setGoalLayout` also leaves the full task page.
@@ -38,7 +47,7 @@ public:
     void setSessionViewMode(SessionViewMode mode);
     GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
     void setGoalTaskFilter(GoalTaskFilter filter);
-    // What a goal's page shows under the current filter, "You" being `AppState::me()`.
+    // What a goal's page shows under the current filter, "You" being the task source's `me()`.
     GoalTaskScope goalTaskScope(const std::string& goalID) const;
     GoalScope goalScope() const { return m_goalScope; }
     void setGoalScope(GoalScope scope);
@@ -66,7 +75,11 @@ private:
     void storeNotificationSnooze();
     void armSnoozeExpiry();
 
-    AppState& m_state;
+    DefaultsStore& m_boardDefaults;
+    DefaultsStore& m_appDefaults;
+    Clock& m_clock;
+    const TaskSource& m_taskSource;
+    Moves m_moves;
     AppearanceSetting m_appearanceSetting;
     GoalLayout m_layout = GoalLayout::board;
     bool m_timelineShowsMerged = false;

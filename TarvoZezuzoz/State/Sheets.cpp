@@ -6,14 +6,16 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <algorithm>
 
-Sheets::Sheets(AppState& state, const DefaultsStore& appDefaults)
-    : m_state(state),
+Sheets::Sheets(const DefaultsStore& appDefaults, bool demoLaunch, ZezuzozClient& client, const TaskSource& taskSource, Moves moves)
+    : m_demoLaunch(demoLaunch),
+      m_client(client),
+      m_taskSource(taskSource),
+      m_moves(std::move(moves)),
       m_showOnboarding(std::ranges::any_of(onboardingLaunchKeys, [&](const char* key) { return appDefaults.boolValue(key); })),
       m_onboardingCanCancel(appDefaults.boolValue("onboardingFromWorkspace"))
 {
@@ -59,13 +61,13 @@ void Sheets::setCheckLogShown(std::optional<CheckLogRequest> request)
 void Sheets::startOnboarding()
 {
     m_onboardingAddress.clear();
-    setOnboardingCanCancel(m_state.demoLaunch() || m_state.taskSource().isLive());
+    setOnboardingCanCancel(m_demoLaunch || m_taskSource.isLive());
     setShowOnboarding(true);
 }
 
 void Sheets::signInAgain()
 {
-    const std::optional<boost::urls::url> server = m_state.client().server();
+    const std::optional<boost::urls::url> server = m_client.server();
     startOnboarding();
     if (!server)
         return;
@@ -83,7 +85,7 @@ void Sheets::finishOnboarding(const std::string& workspace)
     setShowOnboarding(false);
     std::string text = "Welcome to ";
     text += workspace;
-    m_state.showToast(std::move(text), "hand.wave.fill", Palette::accent);
+    m_moves.showToast(std::move(text), "hand.wave.fill", Palette::accent);
 }
 
 void Sheets::setShowOnboarding(bool show)

@@ -8,21 +8,25 @@
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/State/StopLineChoice.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
+#include <TarvoKit/Wire/Forward.h>
 #include <TarvoKit/Wire/Planning.h>
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-class AppState;
 class DefaultsStore;
+class TaskSource;
+class ZezuzozClient;
 
 class Sheets final : public QObject {
     Q_OBJECT
@@ -32,7 +36,16 @@ public:
     static constexpr std::array<const char*, 3> onboardingLaunchKeys{"onboarding", "onboardingAuto", "onboardingFromWorkspace"};
 
     // Onboarding opens at launch when the app-wide store asks for it.
-    Sheets(AppState& state, const DefaultsStore& appDefaults);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        ShowToast showToast;
+        std::function<bool(const Wire::ClientMessage&)> sendAction;
+        std::function<std::optional<std::string>()> currentGoalID;
+    };
+
+    // Reads which launch keys ask for onboarding from `appDefaults`; `demoLaunch` is whether the
+    // launch asked for the sample organisation.
+    Sheets(const DefaultsStore& appDefaults, bool demoLaunch, ZezuzozClient& client, const TaskSource& taskSource, Moves moves);
 
     const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
     void setGoalSheet(std::optional<MachineSheet> sheet);
@@ -113,7 +126,10 @@ signals:
     void onboardingChanged();
 
 private:
-    AppState& m_state;
+    const bool m_demoLaunch;
+    ZezuzozClient& m_client;
+    const TaskSource& m_taskSource;
+    Moves m_moves;
     std::optional<MachineSheet> m_goalSheet;
     std::optional<Wire::NewGoalIdea> m_goalPrefill;
     bool m_showOnboarding = false;

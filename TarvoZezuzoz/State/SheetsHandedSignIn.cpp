@@ -3,7 +3,6 @@
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoKit/Client/ZezuzozAPI.h>
@@ -32,7 +31,7 @@ std::optional<std::string> Sheets::askHandedSignIn(std::string_view address)
 std::string Sheets::handedSignInQuestion() const
 {
     const std::string address = m_handedSignIn.value_or(std::string());
-    const std::optional<boost::urls::url> current = m_state.client().server();
+    const std::optional<boost::urls::url> current = m_client.server();
     if (!current)
         return "Sign in to " + address + "?";
     return "Switch from " + addressText(*current) + " to " + address + "?";

@@ -4,9 +4,10 @@
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
+
+#include <TarvoKit/Wire/ClientMessage.h>
 
 #include <algorithm>
 #include <iterator>
@@ -41,14 +42,14 @@ void Sheets::setStopLineTarget(std::optional<LineStop::Target> target)
 
 std::vector<std::string> Sheets::stopLineOffered() const
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return {};
-    const std::optional<std::string> goalID = m_state.currentGoalID();
-    const std::optional<std::string> current = LineStop::repoOf(goalID ? m_state.taskSource().factoryGoal(*goalID) : nullptr);
+    const std::optional<std::string> goalID = m_moves.currentGoalID();
+    const std::optional<std::string> current = LineStop::repoOf(goalID ? m_taskSource.factoryGoal(*goalID) : nullptr);
     std::vector<std::string> orgRepos;
-    for (const Wire::OrgRepo& repo : m_state.client().feed().repos())
+    for (const Wire::OrgRepo& repo : m_client.feed().repos())
         orgRepos.push_back(repo.name);
-    return LineStop::offeredRepos(current, activeGoals(m_state.client()), orgRepos);
+    return LineStop::offeredRepos(current, activeGoals(m_client), orgRepos);
 }
 
 std::optional<LineStop::Target> Sheets::stopLineChosen() const
@@ -64,16 +65,16 @@ std::optional<LineStop::Target> Sheets::stopLineChosen() const
 std::vector<std::string> Sheets::stopLineToHold() const
 {
     const std::optional<LineStop::Target> chosen = stopLineChosen();
-    if (!chosen || !m_state.taskSource().isLive())
+    if (!chosen || !m_taskSource.isLive())
         return {};
-    return LineStop::reposFor(*chosen, activeGoals(m_state.client()), m_state.client().feed().mergeHolds());
+    return LineStop::reposFor(*chosen, activeGoals(m_client), m_client.feed().mergeHolds());
 }
 
 std::vector<StopLineChoice> Sheets::stopLineChoices() const
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return {};
-    const std::vector<Wire::MergeHold>& holds = m_state.client().feed().mergeHolds();
+    const std::vector<Wire::MergeHold>& holds = m_client.feed().mergeHolds();
     std::vector<StopLineChoice> choices;
     for (const std::string& repo : stopLineOffered()) {
         const LineStop::Target target = LineStop::Target::ofRepo(repo);
@@ -82,7 +83,7 @@ std::vector<StopLineChoice> Sheets::stopLineChoices() const
             label += " (on hold)";
         choices.push_back({std::move(label), target});
     }
-    const std::size_t goalRepos = LineStop::goalRepos(activeGoals(m_state.client())).size();
+    const std::size_t goalRepos = LineStop::goalRepos(activeGoals(m_client)).size();
     if (goalRepos >= 2) {
         std::string label = "All goal repos (";
         label += std::to_string(goalRepos);
@@ -103,7 +104,7 @@ bool Sheets::stopTheLine()
     if (repos.empty())
         return false;
     const LineStop::Attempt attempt =
-        LineStop::holdEach(repos, [&](const std::string& repo) { return m_state.sendAction(Wire::ClientMessageReposHoldMerges{repo, *reason}); });
+        LineStop::holdEach(repos, [&](const std::string& repo) { return m_moves.sendAction(Wire::ClientMessageReposHoldMerges{repo, *reason}); });
     if (!attempt.notSent.empty()) {
         m_stopLineAttempt = attempt;
         emit changed();
@@ -117,5 +118,5 @@ bool Sheets::stopTheLine()
 
 std::optional<std::string> Sheets::stopLineSummary() const
 {
-    return LineStop::attemptSummary(m_stopLineAttempt, m_state.client().feed().mergeHolds());
+    return LineStop::attemptSummary(m_stopLineAttempt, m_client.feed().mergeHolds());
 }

@@ -4,6 +4,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <string>
 
 // The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
@@ -16,3 +17,6 @@ struct Toast {
 
     friend bool operator==(const Toast& a, const Toast& b) { return a.id == b.id; }
 };
+
+// Shows a toast: the move a family that tells the person something is handed, not the whole state.
+using ShowToast = std::function<void(std::string text, std::string icon, ColorPair color)>;

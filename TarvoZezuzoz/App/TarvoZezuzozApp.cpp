@@ -172,7 +172,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     if (m_headlessNotifier)
         m_window->followNotifications(*m_headlessNotifier);
     if (m_desktopNotifier) {
-        m_desktopNotifier->attach(*m_state);
+        m_desktopNotifier->attach(m_state->preferences(), m_state->clock());
         QObject::connect(m_desktopNotifier.get(), &DesktopNotifier::opened, m_window.get(), [window = m_window.get()](const NotificationOpening& opening) {
             window->raise();
             window->activateWindow();

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Models/Notify/QuietHoursEditing.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 
 #include <TarvoKit/Wire/Task.h>
@@ -30,15 +30,16 @@ DesktopNotifier::DesktopNotifier(DesktopNotifications& desktop, Frontmost frontm
     connect(&desktop, &DesktopNotifications::actionInvoked, this, &DesktopNotifier::onAction);
 }
 
-void DesktopNotifier::attach(AppState& state)
+void DesktopNotifier::attach(Preferences& preferences, Clock& clock)
 {
-    m_state = &state;
-    connect(&state.preferences(), &Preferences::notificationsChanged, this, &DesktopNotifier::releaseHeld);
+    m_preferences = &preferences;
+    m_clock = &clock;
+    connect(&preferences, &Preferences::notificationsChanged, this, &DesktopNotifier::releaseHeld);
 }
 
 void DesktopNotifier::notify(const Wire::Task& task, const NotificationReason& reason)
 {
-    if (!m_state)
+    if (!m_preferences)
         return;
     const NotificationBanner words = NotificationWords::banner(task, reason);
     const bool mention = reason.kind == NotificationReason::Kind::mention;
@@ -53,8 +54,8 @@ void DesktopNotifier::notify(const Wire::Task& task, const NotificationReason& r
     const Pending pending{{key, title, body, {QStringLiteral("default"), QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("Open"),
                                                QStringLiteral("snooze"), QStringLiteral("Snooze 1 hour")}},
                           NotificationOpening{task.id, hand, hand || mention}};
-    const auto now = m_state->clock().wallNow();
-    const NotifierRules::Gate gate = NotifierRules::gate(m_state->preferences().notificationSnooze(), m_quietHours, now, m_frontmost());
+    const auto now = m_clock->wallNow();
+    const NotifierRules::Gate gate = NotifierRules::gate(m_preferences->notificationSnooze(), m_quietHours, now, m_frontmost());
     const std::string why = NotificationWords::reasonText(reason);
     switch (gate.kind) {
     case NotifierRules::Gate::Kind::held:
@@ -97,10 +98,10 @@ void DesktopNotifier::setQuietHours(const std::optional<Wire::QuietHours>& quiet
 
 void DesktopNotifier::releaseHeld()
 {
-    if (!m_state || m_held.empty())
+    if (!m_preferences || m_held.empty())
         return;
-    const auto now = m_state->clock().wallNow();
-    if (!NotifierRules::isOn(m_state->preferences().notificationSnooze(), m_quietHours, now, now)) {
+    const auto now = m_clock->wallNow();
+    if (!NotifierRules::isOn(m_preferences->notificationSnooze(), m_quietHours, now, now)) {
         scheduleTick();
         return;
     }
@@ -114,14 +115,14 @@ void DesktopNotifier::releaseHeld()
 // quiet window may have ended; a snooze's end is told by the state itself.
 void DesktopNotifier::scheduleTick()
 {
-    if (!m_state || m_held.empty() || !m_quietHours)
+    if (!m_preferences || m_held.empty() || !m_quietHours)
         return;
     const int tick = ++m_tick;
-    const auto now = m_state->clock().wallNow();
+    const auto now = m_clock->wallNow();
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     const auto nextMinute = std::chrono::duration_cast<std::chrono::minutes>(sinceEpoch) + std::chrono::minutes(1);
     const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(nextMinute) - sinceEpoch + std::chrono::milliseconds(500);
-    m_state->clock().after(delay, this, [this, tick] {
+    m_clock->after(delay, this, [this, tick] {
         if (tick == m_tick)
             releaseHeld();
     });
@@ -129,10 +130,10 @@ void DesktopNotifier::scheduleTick()
 
 void DesktopNotifier::onAction(const QString& key, const QString& action)
 {
-    if (!m_state)
+    if (!m_preferences)
         return;
     if (action == QLatin1String("snooze")) {
-        m_state->preferences().setNotificationSnooze(NotifierRules::snoozedFromBanner(m_state->preferences().notificationSnooze(), m_state->clock().wallNow()));
+        m_preferences->setNotificationSnooze(NotifierRules::snoozedFromBanner(m_preferences->notificationSnooze(), m_clock->wallNow()));
         return;
     }
     if (action != QLatin1String("default") && action != QLatin1String("open"))

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-class AppState;
 class Clock;
+class Preferences;
 
 class DesktopNotifier final : public QObject, public UserNotifier {
     Q_OBJECT
@@ -27,8 +27,9 @@ public:
 
     DesktopNotifier(DesktopNotifications& desktop, Frontmost frontmost, QObject* parent = nullptr);
 
-    // The switches and the snooze are the state's; a click on a banner opens its task there.
-    void attach(AppState& state);
+    // The switches and the snooze are the person's `preferences`, which a banner's snooze sets; the
+    // time is the state's `clock`. Both outlive the notifier.
+    void attach(Preferences& preferences, Clock& clock);
 
     void notify(const Wire::Task& task, const NotificationReason& reason) override;
     void withdraw(const std::string& taskId) override;
@@ -55,7 +56,8 @@ private:
 
     DesktopNotifications& m_desktop;
     Frontmost m_frontmost;
-    AppState* m_state = nullptr;
+    Preferences* m_preferences = nullptr;
+    Clock* m_clock = nullptr;
     std::optional<Wire::QuietHours> m_quietHours;
     std::map<QString, Pending> m_held;
     std::map<QString, NotificationOpening> m_openings;

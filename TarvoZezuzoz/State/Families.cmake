@@ -26,6 +26,6 @@ set(state_uses_DemoOrganisation AppState Composer GoalList Navigation NotesAndDo
 set(state_uses_ScriptPlayer AppState CommandPalette Composer DemoOrganisation GoalList InboxState Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
 set(state_uses_ShownAges FactoryReader)
 set(state_uses_TaskListModel AppState)
-set(state_uses_DesktopNotifier AppState Preferences)
+set(state_uses_DesktopNotifier Preferences)
 set(state_uses_SidebarFacts AppState DemoOrganisation InboxState NotesAndDocs)
 set(state_uses_FactoryReader "")

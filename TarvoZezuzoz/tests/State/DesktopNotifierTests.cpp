@@ -85,7 +85,7 @@ protected:
         desktop = std::make_unique<DesktopNotifications>(appSide, QStringLiteral("tarvo-zezuzoz"));
         notifier = std::make_unique<DesktopNotifier>(*desktop, [this] { return frontmost; });
         clock.setWall(std::chrono::system_clock::time_point(std::chrono::seconds(1798459200)));
-        notifier->attach(state());
+        notifier->attach(state().preferences(), state().clock());
     }
     bool calls(std::size_t count)
     {

@@ -167,7 +167,7 @@ NewTaskGoal Composer::newTaskGoal() const
 
 void Composer::openComposer()
 {
-    m_state.navigation().setFocusedTask(std::nullopt);
+    m_state.closeFocus();
     setComposing(true);
     ++m_composeFocusRequest;
     emit changed();

@@ -47,7 +47,7 @@ struct Harness {
 
     Harness()
     {
-        model = std::make_unique<TaskListModel>(state);
+        model = std::make_unique<TaskListModel>(state.taskSource());
         QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(),
                          [this](const QModelIndex& first, const QModelIndex& last) { rowsChanged += last.row() - first.row() + 1; });
         QObject::connect(model.get(), &QAbstractItemModel::modelReset, model.get(), [this] { ++resets; });

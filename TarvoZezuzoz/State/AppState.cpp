@@ -106,8 +106,7 @@ AppState::AppState(Services services, QObject* parent)
       m_taskSource(std::make_unique<TaskSource>(services.client, services.liveData, m_demo->records().tasks)),
       m_operations(std::make_unique<TaskOperations>(*this)),
       m_script(std::make_unique<ScriptPlayer>(*this)),
-      m_palette(std::make_unique<CommandPalette>(*this)),
-      m_inbox(std::make_unique<InboxState>(*this))
+      m_palette(std::make_unique<CommandPalette>(*this))
 {
     m_composer = std::make_unique<Composer>(*this, services.appDefaults);
     m_notesAndDocs = std::make_unique<NotesAndDocs>(m_client, m_clock, *m_factory, *m_taskSource, NotesAndDocs::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
@@ -117,12 +116,14 @@ AppState::AppState(Services services, QObject* parent)
             .currentGoalID = std::bind_front(&AppState::currentGoalID, this)});
     readPreferences();
     m_goals = std::make_unique<GoalList>(m_client, m_liveData, *m_taskSource, *m_navigation, *m_demo,
-        GoalList::Moves{.setDestination = std::bind_front(&AppState::setDestination, this),
-            .tasks = std::bind_front(&AppState::tasks, this)});
+        GoalList::Moves{.setDestination = std::bind_front(&AppState::setDestination, this)});
+    m_inbox = std::make_unique<InboxState>(m_client, m_liveData, *m_taskSource, *m_preferences, *m_goals, *m_demo, *m_operations,
+        InboxState::Moves{.openFocus = std::bind_front(&AppState::openFocus, this),
+            .taskForAction = std::bind_front(&AppState::taskForAction, this)});
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_taskSource->changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
-        followTaskPlaces(changes);
+        m_taskSource->followInIndex(changes);
         m_palette->followTasks(changes);
     });
     m_inbox->followWaitingOnMe();
@@ -272,17 +273,7 @@ void AppState::tellSampleTasks(const ListChanges& changes)
 {
     // Before anything that hears of the change reads the tasks, so that the first read finds the
     // index and the inbox carried over rather than building them again.
-    m_taskSource->tellSampleWrite(changes, [&] { followTaskPlaces(changes); });
-}
-
-// The id index and each goal's positions follow the change before anything that hears of it reads
-// them; told twice of one change, they follow it once.
-void AppState::followTaskPlaces(const ListChanges& changes)
-{
-    const TaskSource& source = *m_taskSource;
-    m_taskSource->followInIndex(changes);
-    m_goalTaskPositions.follow(changes, source.tasks(), source.tasksRevision(), source.isLive(),
-        [&source](std::string_view id) { return source.syncedTaskCache().index(id); });
+    m_taskSource->tellSampleWrite(changes, [&] { m_taskSource->followInIndex(changes); });
 }
 
 bool AppState::changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
@@ -296,17 +287,6 @@ bool AppState::changeSampleInPlace(const std::string& id, const std::function<vo
     return true;
 }
 
-TaskRefs AppState::tasks(const Goal& goal) const
-{
-    const TaskSource& source = *m_taskSource;
-    const std::vector<ZezuzozTask>& list = source.tasks();
-    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, source.tasksRevision(), source.isLive());
-    TaskRefs result;
-    result.reserve(positions.size());
-    for (const std::size_t position : positions)
-        result.push_back(std::cref(list[position]));
-    return result;
-}
 
 const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view action) const
 {

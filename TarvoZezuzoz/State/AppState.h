@@ -16,14 +16,12 @@
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
-#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
-#include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/InFlight.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/Toast.h>
@@ -215,9 +213,6 @@ public:
     GoalList& goals() { return *m_goals; }
     const GoalList& goals() const { return *m_goals; }
 
-    // A goal's tasks ---------------------------------------------------------------------------------------
-    TaskRefs tasks(const Goal& goal) const;
-
     // Notes, docs and the policy in force ---------------------------------------------------------------
     NotesAndDocs& notesAndDocs() { return *m_notesAndDocs; }
     const NotesAndDocs& notesAndDocs() const { return *m_notesAndDocs; }
@@ -326,8 +321,6 @@ private:
 
     // Whether the task list last told was the client's.
     bool m_toldLiveTasks = false;
-    mutable GoalTaskPositions m_goalTaskPositions;
-    void followTaskPlaces(const ListChanges& changes);
 
     std::map<std::string, InFlight> m_inFlight;
     std::uint64_t m_inFlightSerial = 0;

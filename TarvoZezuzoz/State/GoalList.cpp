@@ -104,7 +104,7 @@ GoalStats GoalList::stats(const Goal& goal) const
 {
     const std::int64_t older = olderMerged(goal);
     GoalStats counted{older, older};
-    for (const ZezuzozTask& task : m_moves.tasks(goal)) {
+    for (const ZezuzozTask& task : m_taskSource.tasks(goal)) {
         if (task.state == TaskState::cancelled || task.state == TaskState::closed)
             continue;
         ++counted.total;

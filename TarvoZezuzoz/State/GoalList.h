@@ -6,7 +6,6 @@
 
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal.h>
-#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
@@ -37,7 +36,6 @@ public:
     // What the whole state does and tells for this family, each named as on `AppState`.
     struct Moves {
         std::function<void(Destination)> setDestination;
-        std::function<TaskRefs(const Goal&)> tasks;
     };
 
     // Live, follows and the sidebar's order are the client's; the goals are `liveData`'s, the goal

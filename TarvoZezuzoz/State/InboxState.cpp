@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 
@@ -18,9 +18,18 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
-InboxState::InboxState(AppState& state)
-    : m_state(state)
+InboxState::InboxState(ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, const Preferences& preferences, const GoalList& goals,
+    const DemoOrganisation& demo, TaskOperations& operations, Moves moves)
+    : m_client(client),
+      m_liveData(liveData),
+      m_taskSource(taskSource),
+      m_preferences(preferences),
+      m_goals(goals),
+      m_demo(demo),
+      m_operations(operations),
+      m_moves(std::move(moves))
 {
 }
 
@@ -28,24 +37,24 @@ std::set<std::string> InboxState::followedGoalIDs() const
 {
     // The factory's goals are followed by the person's part in their tasks: one pass over the
     // tasks for all of them, which the client keeps until its feed changes.
-    if (m_state.taskSource().isLive() && m_state.liveData().goals())
-        return m_state.client().followedGoalIDs();
-    const std::vector<Goal>& goals = m_state.liveData().goals() ? *m_state.liveData().goals() : ZezuzozData::seedGoals();
+    if (m_taskSource.isLive() && m_liveData.goals())
+        return m_client.followedGoalIDs();
+    const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)
-        if (m_state.goals().isFollowing(goal))
+        if (m_goals.isFollowing(goal))
             ids.insert(goal.id);
     return ids;
 }
 
 InboxItems InboxState::allInbox() const
 {
-    const std::vector<ZezuzozTask>& list = m_state.taskSource().tasks();
-    TaskCache& cache = m_state.taskSource().syncedTaskCache();
-    if (m_state.taskSource().isLive())
-        return cache.inbox(list, m_state.taskSource().me(), m_dismissedMentions);
-    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.taskSource().me(), m_dismissedMentions,
-        {m_state.demo().isEmpty(), m_state.demo().inboxTeamOnly()});
+    const std::vector<ZezuzozTask>& list = m_taskSource.tasks();
+    TaskCache& cache = m_taskSource.syncedTaskCache();
+    if (m_taskSource.isLive())
+        return cache.inbox(list, m_taskSource.me(), m_dismissedMentions);
+    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_taskSource.me(), m_dismissedMentions,
+        {m_demo.isEmpty(), m_demo.inboxTeamOnly()});
 }
 
 bool InboxState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
@@ -56,15 +65,15 @@ bool InboxState::concernsMe(const ZezuzozTask& task, const std::set<std::string>
 InboxItems InboxState::items() const
 {
     InboxItems all = allInbox();
-    if (m_state.preferences().goalScope() == Preferences::GoalScope::all)
+    if (m_preferences.goalScope() == Preferences::GoalScope::all)
         return all;
     const std::set<std::string> followed = followedGoalIDs();
-    const Agent myself = m_state.taskSource().me();
+    const Agent myself = m_taskSource.me();
     auto items = std::make_shared<std::vector<InboxItem>>();
     std::ranges::copy_if(*all, std::back_inserter(*items), [&](const InboxItem& item) {
         if (item.kind == InboxItem::Kind::mention)
             return true;
-        const ZezuzozTask* about = m_state.taskSource().task(item.taskID);
+        const ZezuzozTask* about = m_taskSource.task(item.taskID);
         return about && concernsMe(*about, followed, myself);
     });
     return items;
@@ -72,7 +81,7 @@ InboxItems InboxState::items() const
 
 std::vector<InboxItem> InboxState::items(InboxItem::Kind kind, bool mine) const
 {
-    const Agent myself = m_state.taskSource().me();
+    const Agent myself = m_taskSource.me();
     std::vector<InboxItem> ofKind;
     std::ranges::copy_if(*items(), std::back_inserter(ofKind),
                          [&](const InboxItem& item) { return item.kind == kind && (!mine || isSameMember(item.assignee, myself)); });
@@ -81,11 +90,11 @@ std::vector<InboxItem> InboxState::items(InboxItem::Kind kind, bool mine) const
 
 std::vector<ZezuzozTask> InboxState::handRaises() const
 {
-    const std::vector<ZezuzozTask>& list = m_state.taskSource().tasks();
-    TaskCache& cache = m_state.taskSource().syncedTaskCache();
-    const bool everything = m_state.preferences().goalScope() == Preferences::GoalScope::all;
+    const std::vector<ZezuzozTask>& list = m_taskSource.tasks();
+    TaskCache& cache = m_taskSource.syncedTaskCache();
+    const bool everything = m_preferences.goalScope() == Preferences::GoalScope::all;
     const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
-    const Agent myself = m_state.taskSource().me();
+    const Agent myself = m_taskSource.me();
     std::vector<ZezuzozTask> raised;
     for (const std::size_t index : cache.handRaises(list)) {
         if (index >= list.size() || !list[index].hand)
@@ -100,7 +109,7 @@ std::vector<ZezuzozTask> InboxState::handRaises() const
 std::vector<ZezuzozTask> InboxState::myHandRaises() const
 {
     std::vector<ZezuzozTask> raised = handRaises();
-    const Agent myself = m_state.taskSource().me();
+    const Agent myself = m_taskSource.me();
     std::erase_if(raised, [&](const ZezuzozTask& each) { return !isSameMember(each.hand->assignee, myself); });
     return raised;
 }
@@ -108,7 +117,7 @@ std::vector<ZezuzozTask> InboxState::myHandRaises() const
 std::vector<ChangeRequest> InboxState::changeRequests(const ZezuzozTask& task) const
 {
     std::vector<ChangeRequest> requests = task.changeRequests;
-    const auto& steering = m_state.demo().steering();
+    const auto& steering = m_demo.steering();
     if (const auto local = steering.find(task.id); local != steering.end())
         requests.insert(requests.end(), local->second.begin(), local->second.end());
     return requests;
@@ -128,7 +137,7 @@ std::vector<ActivityItem> InboxState::unseenChanges(const ZezuzozTask& task) con
     std::optional<int> lastViewed;
     if (const auto found = ZezuzozData::seedLastViewed().find(task.id); found != ZezuzozData::seedLastViewed().end())
         lastViewed = found->second;
-    return Inbox::unseenChanges(task, seen, lastViewed, m_state.taskSource().me());
+    return Inbox::unseenChanges(task, seen, lastViewed, m_taskSource.me());
 }
 
 std::optional<std::string> InboxState::lastViewedLabel(const ZezuzozTask& task) const
@@ -143,7 +152,7 @@ std::optional<std::string> InboxState::lastViewedLabel(const ZezuzozTask& task) 
 
 void InboxState::markSeen(const std::string& taskID)
 {
-    const ZezuzozTask* seen = m_state.taskForAction(taskID, "markSeen");
+    const ZezuzozTask* seen = m_moves.taskForAction(taskID, "markSeen");
     if (!seen)
         return;
     const int count = static_cast<int>(seen->activity.size());
@@ -158,17 +167,17 @@ void InboxState::markSeen(const std::string& taskID)
 
 InboxState::WaitingOnMe InboxState::waitingOnMe() const
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return countWaitingOnMeAfresh();
     WaitingOnMeScope scope = waitingOnMeScope();
-    const std::vector<ZezuzozTask>& list = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& list = m_taskSource.tasks();
     if (m_waitingOnMeCountsAll || !m_waitingOnMeTally.countedFor(scope)) {
         m_waitingOnMeTally.recount(list, std::move(scope));
     } else {
         // A recount under way in slices ends now: the tasks it has not reached yet are counted.
         m_waitingOnMeTally.countSome(list, list.size());
         for (const std::string& id : m_waitingOnMeChanged)
-            m_waitingOnMeTally.recount(id, m_state.taskSource().task(id));
+            m_waitingOnMeTally.recount(id, m_taskSource.task(id));
         // A list that moved on without telling every change is counted whole.
         if (!m_waitingOnMeTally.holds(list.size()))
             m_waitingOnMeTally.recount(list, std::move(scope));
@@ -188,7 +197,7 @@ InboxState::WaitingOnMe InboxState::toldWaitingOnMe() const
 // Whether the factory's tasks are to be counted, or are being counted, a slice at a time.
 bool InboxState::countsWaitingOnMeInSlices() const
 {
-    return m_state.taskSource().isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && m_state.taskSource().tasks().size() > waitingOnMeSlice));
+    return m_taskSource.isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && m_taskSource.tasks().size() > waitingOnMeSlice));
 }
 
 // A whole count of a large organisation (a snapshot, another member signed in) goes a slice per pass
@@ -202,13 +211,13 @@ bool InboxState::countWaitingOnMeSlice()
         m_waitingOnMeCountsAll = false;
         m_waitingOnMeChanged.clear();
     }
-    return m_waitingOnMeTally.countSome(m_state.taskSource().tasks(), waitingOnMeSlice);
+    return m_waitingOnMeTally.countSome(m_taskSource.tasks(), waitingOnMeSlice);
 }
 
 // The sample organisation's inbox is its own, small list: it is counted whole.
 InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 {
-    const Agent myself = m_state.taskSource().me();
+    const Agent myself = m_taskSource.me();
     const InboxItems items = this->items();
     const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
@@ -216,8 +225,8 @@ InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 
 WaitingOnMeScope InboxState::waitingOnMeScope() const
 {
-    const bool everyGoal = m_state.preferences().goalScope() == Preferences::GoalScope::all;
-    return WaitingOnMeScope{m_state.taskSource().me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+    const bool everyGoal = m_preferences.goalScope() == Preferences::GoalScope::all;
+    return WaitingOnMeScope{m_taskSource.me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
 void InboxState::noteWaitingOnMeChanges(const ListChanges& changes)
@@ -261,17 +270,17 @@ void InboxState::scheduleWaitingOnMe()
 
 void InboxState::followWaitingOnMe()
 {
-    connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_taskSource, &TaskSource::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
     for (const auto signal : {&ZezuzozClient::factoryTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
              &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
-        connect(&m_state.client(), signal, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.preferences(), &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
+        connect(&m_client, signal, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_preferences, &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_demo, &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(this, &InboxState::dismissedChanged, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);
-    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_goals, &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_liveData, &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_liveData, &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_taskSource.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         noteWaitingOnMeChanges(changes);
         scheduleWaitingOnMe();
     });

@@ -11,20 +11,37 @@
 #include <QObject>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class AppState;
+class DemoOrganisation;
+class GoalList;
+class LiveData;
+class Preferences;
+class TaskOperations;
+class TaskSource;
+class ZezuzozClient;
 struct ListChanges;
 
 class InboxState final : public QObject {
     Q_OBJECT
 
 public:
-    explicit InboxState(AppState& state);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        std::function<void(const std::string&)> openFocus;
+        std::function<const ZezuzozTask*(std::string_view id, std::string_view action)> taskForAction;
+    };
+
+    // It reads `preferences`' goal scope, `goals`' follows and the sample organisation's inbox in
+    // `demo`, and acts through `operations`: an item's primary action is a task operation.
+    InboxState(ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, const Preferences& preferences, const GoalList& goals,
+        const DemoOrganisation& demo, TaskOperations& operations, Moves moves);
 
     // Every inbox item, before the goal scope: the factory's for the signed-in member, else the
     // sample organisation's. Readers share the kept list.
@@ -86,7 +103,14 @@ private:
     bool countWaitingOnMeSlice();
     bool countsWaitingOnMeInSlices() const;
 
-    AppState& m_state;
+    ZezuzozClient& m_client;
+    const LiveData& m_liveData;
+    const TaskSource& m_taskSource;
+    const Preferences& m_preferences;
+    const GoalList& m_goals;
+    const DemoOrganisation& m_demo;
+    TaskOperations& m_operations;
+    Moves m_moves;
     std::map<std::string, int> m_seenActivityCount;
     std::set<std::string> m_dismissedMentions;
     bool m_waitingOnMeScheduled = false;

@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/State/InboxState.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/Told.h>
 
@@ -18,18 +17,18 @@ void InboxState::performInboxAction(const InboxItem& item)
         std::set<std::string> dismissed = m_dismissedMentions;
         dismissed.insert(item.id());
         setDismissedMentions(std::move(dismissed));
-        m_state.openFocus(item.taskID);
+        m_moves.openFocus(item.taskID);
         return;
     }
     case InboxItem::Kind::approval:
-        m_state.operations().approvePlan(item.taskID, false);
+        m_operations.approvePlan(item.taskID, false);
         return;
     case InboxItem::Kind::failing:
-        m_state.operations().rerunFailedChecks(item.taskID);
+        m_operations.rerunFailedChecks(item.taskID);
         return;
     case InboxItem::Kind::question:
     case InboxItem::Kind::review:
-        m_state.openFocus(item.taskID);
+        m_moves.openFocus(item.taskID);
         return;
     }
 }

@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/TaskList/RowRuns.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <algorithm>
@@ -21,11 +20,11 @@ std::vector<std::string> idsOf(const std::vector<ZezuzozTask>& tasks)
 
 } // namespace
 
-TaskListModel::TaskListModel(AppState& state, QObject* parent) : QAbstractListModel(parent), m_state(state)
+TaskListModel::TaskListModel(const TaskSource& taskSource, QObject* parent) : QAbstractListModel(parent), m_taskSource(taskSource)
 {
-    m_ids = idsOf(m_state.taskSource().tasks());
+    m_ids = idsOf(m_taskSource.tasks());
     noteStep();
-    connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &TaskListModel::apply);
+    connect(&m_taskSource.changes(), &ChangeStream::tasksChanged, this, &TaskListModel::apply);
 }
 
 int TaskListModel::rowCount(const QModelIndex& parent) const
@@ -45,19 +44,19 @@ const ZezuzozTask* TaskListModel::task(int row) const
     if (row < 0 || static_cast<std::size_t>(row) >= m_ids.size())
         return nullptr;
     const auto at = static_cast<std::size_t>(row);
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     if (at < tasks.size() && (inStep(tasks) || tasks[at].id == m_ids[at]))
         return &tasks[at];
-    return m_state.taskSource().task(m_ids[at]);
+    return m_taskSource.task(m_ids[at]);
 }
 
 int TaskListModel::row(const std::string& id) const
 {
     // Rows in step with the state's list are its positions: the state's id index answers, and the
     // model builds none of its own.
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     if (inStep(tasks)) {
-        const ZezuzozTask* found = m_state.taskSource().task(id);
+        const ZezuzozTask* found = m_taskSource.task(id);
         return found ? static_cast<int>(found - tasks.data()) : -1;
     }
     if (!m_rows) {
@@ -72,13 +71,13 @@ int TaskListModel::row(const std::string& id) const
 
 std::optional<std::vector<int>> TaskListModel::rowsOfGoal(const std::string& goalID) const
 {
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     if (!inStep(tasks))
         return std::nullopt;
     Goal goal;
     goal.id = goalID;
     std::vector<int> rows;
-    for (const ZezuzozTask& task : m_state.tasks(goal))
+    for (const ZezuzozTask& task : m_taskSource.tasks(goal))
         rows.push_back(static_cast<int>(&task - tasks.data()));
     return rows;
 }
@@ -130,7 +129,7 @@ void TaskListModel::apply(const ListChanges& changes)
 void TaskListModel::reload()
 {
     beginResetModel();
-    m_ids = idsOf(m_state.taskSource().tasks());
+    m_ids = idsOf(m_taskSource.tasks());
     forgetRows();
     noteStep();
     endResetModel();
@@ -159,7 +158,7 @@ void TaskListModel::insertTasks(const std::vector<std::string>& ids)
 {
     if (ids.empty())
         return;
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     std::unordered_map<std::string, int> places;
     for (std::size_t i = 0; i < tasks.size(); ++i)
         places.emplace(tasks[i].id, static_cast<int>(i));
@@ -180,7 +179,7 @@ void TaskListModel::insertTasks(const std::vector<std::string>& ids)
 // The rows take the state's order; the views' persistent indexes move with their tasks.
 void TaskListModel::followOrder()
 {
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     if (tasks.size() != m_ids.size())
         return reload();
     std::unordered_map<std::string, int> places;
@@ -218,29 +217,29 @@ void TaskListModel::forgetRows()
 
 bool TaskListModel::rowsMatchTasks() const
 {
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     return tasks.size() == m_ids.size() &&
            std::equal(m_ids.begin(), m_ids.end(), tasks.begin(), [](const std::string& id, const ZezuzozTask& task) { return id == task.id; });
 }
 
 void TaskListModel::noteStep()
 {
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     m_step.reset();
     if (rowsMatchTasks())
-        m_step = Step{tasks.data(), tasks.size(), m_state.taskSource().tasksRevision()};
+        m_step = Step{tasks.data(), tasks.size(), m_taskSource.tasksRevision()};
 }
 
 // Tasks changed in place keep their places: rows that matched the list still do, unchecked.
 void TaskListModel::carryStep()
 {
-    const std::vector<ZezuzozTask>& tasks = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& tasks = m_taskSource.tasks();
     m_step.reset();
     if (tasks.size() == m_ids.size())
-        m_step = Step{tasks.data(), tasks.size(), m_state.taskSource().tasksRevision()};
+        m_step = Step{tasks.data(), tasks.size(), m_taskSource.tasksRevision()};
 }
 
 bool TaskListModel::inStep(const std::vector<ZezuzozTask>& tasks) const
 {
-    return m_step && m_step->tasks == tasks.data() && m_step->size == tasks.size() && m_step->revision == m_state.taskSource().tasksRevision();
+    return m_step && m_step->tasks == tasks.data() && m_step->size == tasks.size() && m_step->revision == m_taskSource.tasksRevision();
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class AppState;
+class TaskSource;
 
 class TaskListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     // `goalRole` is the goal's id, `goalNameRole` its name as shown.
     enum Role { idRole = Qt::UserRole + 1, goalRole, stateRole, goalNameRole };
 
-    explicit TaskListModel(AppState& state, QObject* parent = nullptr);
+    explicit TaskListModel(const TaskSource& taskSource, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -65,7 +65,7 @@ private:
         std::uint64_t revision = 0;
     };
 
-    AppState& m_state;
+    const TaskSource& m_taskSource;
     // The id of each row, as the rows stand for the views.
     std::vector<std::string> m_ids;
     // Each id's first row, made when a row is first asked for while the rows are out of step with

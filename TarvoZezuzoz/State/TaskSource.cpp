@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Goal.h>
 
 TaskSource::TaskSource(ZezuzozClient& client, LiveData& liveData, const std::vector<ZezuzozTask>& sampleTasks, QObject* parent)
     : QObject(parent), m_client(client), m_sampleTasks(sampleTasks), m_changes(liveData)
@@ -71,6 +72,18 @@ void TaskSource::followInIndex(const ListChanges& changes)
     m_taskCache.follow(changes, tasksRevision(), isLive());
     if (changes.reset)
         m_taskIndexCall.schedule();
+    m_goalTaskPositions.follow(changes, tasks(), tasksRevision(), isLive(), [this](std::string_view id) { return syncedTaskCache().index(id); });
+}
+
+TaskRefs TaskSource::tasks(const Goal& goal) const
+{
+    const std::vector<ZezuzozTask>& list = tasks();
+    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, tasksRevision(), isLive());
+    TaskRefs result;
+    result.reserve(positions.size());
+    for (const std::size_t position : positions)
+        result.push_back(std::cref(list[position]));
+    return result;
 }
 
 void TaskSource::tellSampleWrite(const ListChanges& changes, const std::function<void()>& beforeTelling)

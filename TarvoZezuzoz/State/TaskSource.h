@@ -7,9 +7,11 @@
 
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 
 #include <TarvoKit/Wire/Goals.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 class LiveData;
+struct Goal;
 class ZezuzozClient;
 
 class TaskSource final : public QObject {
@@ -34,6 +37,8 @@ public:
 
     // The client's tasks while signed in, else the sample tasks.
     const std::vector<ZezuzozTask>& tasks() const;
+    // The goal's tasks, in list order.
+    TaskRefs tasks(const Goal& goal) const;
     // The task with exactly this id; none for an unknown id, never another task.
     const ZezuzozTask* task(std::string_view id) const;
     // Counts every write of the tasks shown, so caches compare a number, not the list.
@@ -53,8 +58,9 @@ public:
 
     // The index of the tasks shown, brought up to the list as it is now: what lookups and the inbox read.
     TaskCache& syncedTaskCache() const;
-    // The index follows one change of the list before anything that hears of it reads it; after a
-    // reset it is built again in a turn of its own.
+    // The id index and each goal's positions follow one change of the list before anything that hears
+    // of it reads them; told twice of one change, they follow it once. After a reset the index is
+    // built again in a turn of its own.
     void followInIndex(const ListChanges& changes);
     // The sample tasks were written: counted, then told as `tasksChanged` and on `changes()`.
     // `beforeTelling` runs between the two, for what must follow the change before any view reads.
@@ -71,6 +77,7 @@ private:
     mutable ChangeStream m_changes;
     std::uint64_t m_sampleRevision = 0;
     mutable TaskCache m_taskCache;
+    mutable GoalTaskPositions m_goalTaskPositions;
     // A new list's id index is built in a turn of its own: left to the first read, it lengthened the
     // first update after a snapshot; in the pass that applied the list, it would lengthen the pass
     // before the first drawing.

@@ -80,7 +80,7 @@ TrailingFade& fadeOf(QWidget* fade)
 } // namespace
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)),
+    : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state.taskSource())),
       m_scoped(new BoardScopeModel(
           *m_tasks, [&state](const ZezuzozTask& task) { return state.operations().isPendingMerge(task); }, this)),
       m_delegate(new BoardCardDelegate(state, this)),

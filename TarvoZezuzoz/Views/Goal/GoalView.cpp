@@ -145,7 +145,7 @@ void GoalView::refresh()
 void GoalView::countTasks(const Goal& goal)
 {
     if (m_recountWhole)
-        m_tally.recount(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID));
+        m_tally.recount(m_state.taskSource().tasks(goal), m_state.preferences().goalTaskScope(m_goalID));
     else
         m_tally.follow(m_changedTasks, [this](std::string_view id) { return m_state.taskSource().task(id); });
     m_recountWhole = false;

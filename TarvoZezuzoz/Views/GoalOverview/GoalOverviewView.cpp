@@ -320,7 +320,7 @@ void GoalOverviewView::regroup()
     // The goal's own tasks, from the app state's index of them: a scan of every task of the
     // organisation for its goal read each task again on every switch.
     std::vector<const ZezuzozTask*> tasks;
-    for (const ZezuzozTask& task : m_state.tasks(ZezuzozData::goal(m_state.liveData(), m_goalID)))
+    for (const ZezuzozTask& task : m_state.taskSource().tasks(ZezuzozData::goal(m_state.liveData(), m_goalID)))
         if (m_scope.passesFilter(task))
             tasks.push_back(&task);
     m_grouping.regroup(tasks, rules());

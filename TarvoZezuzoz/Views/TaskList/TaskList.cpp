@@ -79,7 +79,7 @@ private:
 } // namespace
 
 TaskListView::TaskListView(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_model(new TaskListModel(state, this)), m_filter(new TaskFilterProxy(*m_model, this)),
+    : QWidget(parent), m_state(state), m_model(new TaskListModel(state.taskSource(), this)), m_filter(new TaskFilterProxy(*m_model, this)),
       m_groups(new TaskGroupsProxy(*m_filter, this)), m_delegate(new TaskRowDelegate(state, this)),
       m_view(new GroupedListView([this] { placePinnedHeader(); }, this)), m_pages(new QStackedLayout(this)), m_singleClick(new QTimer(this)),
       m_presentations(new TaskPresentations(state, *this)), m_redraw(new QTimer(this)), m_prepare(new QTimer(this))

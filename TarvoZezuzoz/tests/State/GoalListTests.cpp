@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskSource.h>
 
 namespace statetest {
 namespace {
@@ -248,8 +249,8 @@ TEST_F(Goals, TwoGoalsOfOneNameAreFollowedArchivedAndCountedApart)
     state().goals().setFollowing(second, false);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.follow","id":"g3","following":false})"));
-    EXPECT_EQ(state().tasks(second).size(), 1u);
-    EXPECT_EQ(state().tasks(second).front().get().id, "t3");
+    EXPECT_EQ(state().taskSource().tasks(second).size(), 1u);
+    EXPECT_EQ(state().taskSource().tasks(second).front().get().id, "t3");
     EXPECT_EQ(state().goals().unfinishedTasks("g2").front().id, "t1");
     state().goals().archive(second, true);
     EXPECT_EQ(state().goals().archiving(), "g3");

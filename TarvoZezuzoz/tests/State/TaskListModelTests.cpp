@@ -18,7 +18,7 @@ protected:
     TaskListModel& model()
     {
         if (!m_model) {
-            m_model = std::make_unique<TaskListModel>(state());
+            m_model = std::make_unique<TaskListModel>(state().taskSource());
             m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
             m_changed = std::make_unique<QSignalSpy>(m_model.get(), &QAbstractItemModel::dataChanged);
             m_inserted = std::make_unique<QSignalSpy>(m_model.get(), &QAbstractItemModel::rowsInserted);

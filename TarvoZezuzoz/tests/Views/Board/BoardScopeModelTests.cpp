@@ -34,7 +34,7 @@ protected:
     BoardScopeModel& scope()
     {
         if (!m_scope) {
-            m_tasks = std::make_unique<TaskListModel>(state());
+            m_tasks = std::make_unique<TaskListModel>(state().taskSource());
             m_scope = std::make_unique<BoardScopeModel>(*m_tasks, pendingTest());
             m_tester = std::make_unique<QAbstractItemModelTester>(m_scope.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
             m_scope->setScope(state().preferences().goalTaskScope(authGoal));
@@ -63,7 +63,7 @@ protected:
     // The same scope made afresh over the tasks as they are now: what the followed one must hold.
     std::vector<Placed> madeAfresh()
     {
-        TaskListModel tasks(state());
+        TaskListModel tasks(state().taskSource());
         BoardScopeModel fresh(tasks, pendingTest());
         fresh.setScope(state().preferences().goalTaskScope(authGoal));
         return placed(fresh);
@@ -161,7 +161,7 @@ TEST_P(BoardScopeFeed, EveryColumnFollowsTheFeedAsIfMadeAfresh)
         QObject::connect(columns.back().get(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
     }
     GetParam().change(state());
-    TaskListModel tasks(state());
+    TaskListModel tasks(state().taskSource());
     BoardScopeModel fresh(tasks, pendingTest());
     fresh.setScope(state().preferences().goalTaskScope(authGoal));
     for (const auto& column : columns)

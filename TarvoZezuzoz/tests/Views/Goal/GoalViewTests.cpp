@@ -536,7 +536,7 @@ TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
     const auto first = std::ranges::find(tasks, authGoal, &ZezuzozTask::goalID);
     ASSERT_NE(first, tasks.end());
     first->state = TaskState::closed;
-    const std::size_t closedBefore = std::ranges::count(state().tasks(ZezuzozData::goal(liveData, authGoal)), TaskState::closed, &ZezuzozTask::state);
+    const std::size_t closedBefore = std::ranges::count(state().taskSource().tasks(ZezuzozData::goal(liveData, authGoal)), TaskState::closed, &ZezuzozTask::state);
     state().setTasks(tasks);
     settle();
     const auto populated = find<FlowBar>(QStringLiteral("FlowBar"))->populated();

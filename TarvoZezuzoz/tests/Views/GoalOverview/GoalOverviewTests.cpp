@@ -99,7 +99,7 @@ TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
 {
     GoalOverviewView& page = overview();
-    const TaskRefs goalTasks = state().tasks(ZezuzozData::goal(state().liveData(), authGoal));
+    const TaskRefs goalTasks = state().taskSource().tasks(ZezuzozData::goal(state().liveData(), authGoal));
     const GoalOverviewSections sections(
         std::vector<ZezuzozTask>(goalTasks.begin(), goalTasks.end()), ZezuzozData::liveToday,
         [this](const ZezuzozTask& task) {

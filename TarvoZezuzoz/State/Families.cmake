@@ -1,9 +1,10 @@
-# What each unit of the app state may include of the others, one line a unit: its families, the state's
-# root (AppState) among them. A unit is a family of the state, or a reader of families, with its header
-# State/<Unit>.h; its files are those of State/ whose names begin with its name, or with the name its
-# `state_files_` line gives. The `layers` test fails on an include of a unit's header that its line does
-# not name, on a name none of its files needs, and on a file of no unit that includes a unit's header.
-# A family handed only the services it uses names none.
+# What each unit of the app state may include of the others, one line a unit: the families it uses and,
+# where it still takes the whole state, its root (AppState). A unit is a family of the state, the root,
+# or a reader of families, with its header State/<Unit>.h; its files are those of State/ whose names
+# begin with its name, or with the name its `state_files_` line gives. The `layers` test fails on an
+# include of a unit's header that its line does not name, on a name none of its files needs, and on a
+# file of no unit that includes a unit's header.
+# A family handed its services names AppState no more: what it asks of the state comes as its `Moves`.
 set(state_files_DemoOrganisation Demo)
 set(state_files_ScriptPlayer Script)
 

@@ -108,7 +108,6 @@ AppState::AppState(Services services, QObject* parent)
       m_script(std::make_unique<ScriptPlayer>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this))
 {
-    m_composer = std::make_unique<Composer>(*this, services.appDefaults);
     m_notesAndDocs = std::make_unique<NotesAndDocs>(m_client, m_clock, *m_factory, *m_taskSource, NotesAndDocs::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
     m_sheets = std::make_unique<Sheets>(m_appDefaults, m_demoLaunch, m_client, *m_taskSource,
         Sheets::Moves{.showToast = std::bind_front(&AppState::showToast, this),
@@ -120,6 +119,13 @@ AppState::AppState(Services services, QObject* parent)
     m_inbox = std::make_unique<InboxState>(m_client, m_liveData, *m_taskSource, *m_preferences, *m_goals, *m_demo, *m_operations,
         InboxState::Moves{.openFocus = std::bind_front(&AppState::openFocus, this),
             .taskForAction = std::bind_front(&AppState::taskForAction, this)});
+    m_composer = std::make_unique<Composer>(
+        m_client, m_liveData, *m_taskSource, m_appDefaults, *m_navigation, *m_goals, *m_notesAndDocs, *m_inbox, *m_demo,
+        Composer::Moves{.showToast = std::bind_front(&AppState::showToast, this),
+            .closeFocus = std::bind_front(&AppState::closeFocus, this),
+            .setDestination = std::bind_front(&AppState::setDestination, this),
+            .setTasks = std::bind_front(&AppState::setTasks, this),
+            .openFocus = std::bind_front(&AppState::openFocus, this)});
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_taskSource->changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {

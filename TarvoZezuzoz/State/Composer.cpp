@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
@@ -67,7 +66,18 @@ std::optional<std::uint32_t> taskNumber(const std::string& piece)
 
 } // namespace
 
-Composer::Composer(AppState& state, DefaultsStore& taskGoalDefaults) : m_state(state), m_taskGoalDefaults(&taskGoalDefaults)
+Composer::Composer(ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, DefaultsStore& taskGoalDefaults,
+    const Navigation& navigation, const GoalList& goals, NotesAndDocs& notesAndDocs, InboxState& inbox, DemoOrganisation& demo, Moves moves)
+    : m_client(client),
+      m_liveData(liveData),
+      m_taskSource(taskSource),
+      m_navigation(navigation),
+      m_goals(goals),
+      m_notesAndDocs(notesAndDocs),
+      m_inbox(inbox),
+      m_demo(demo),
+      m_moves(std::move(moves)),
+      m_taskGoalDefaults(&taskGoalDefaults)
 {
 }
 
@@ -93,7 +103,7 @@ void Composer::setParkedDraft(std::optional<ComposeDraft> draft)
 void Composer::syncUnsentDraft()
 {
     std::string key(unsentPrefix);
-    key += m_state.taskSource().factoryKey();
+    key += m_taskSource.factoryKey();
     if (m_unsentDraftKey == key)
         return;
     std::optional<ComposeDraft> stored = UnsentDraft::load(key, *m_taskGoalDefaults);
@@ -138,7 +148,7 @@ void Composer::setTaskGoalGoals(std::optional<std::vector<Goal>> goals)
 std::vector<Goal> Composer::offeredGoals() const
 {
     if (!m_taskGoalGoals)
-        return ZezuzozData::activeGoals(m_state.liveData());
+        return ZezuzozData::activeGoals(m_liveData);
     std::vector<Goal> offered;
     std::ranges::copy_if(*m_taskGoalGoals, std::back_inserter(offered), [](const Goal& goal) { return !goal.archived; });
     return offered;
@@ -148,17 +158,17 @@ NewTaskGoal Composer::newTaskGoal() const
 {
     const std::vector<Goal> offered = offeredGoals();
     const auto isOffered = [&](const std::string& id) { return std::ranges::find(offered, id, &Goal::id) != offered.end(); };
-    if (m_state.navigation().destination().kind() == Destination::Kind::goal && isOffered(m_state.navigation().destination().payload()))
-        return {m_state.navigation().destination().payload(), true};
-    const std::optional<std::string> inView = m_state.navigation().focusedTask() ? m_state.navigation().focusedTask()
-                                              : m_state.navigation().showInspector() ? std::optional(m_state.navigation().selectedTask())
-                                                                : std::nullopt;
+    if (m_navigation.destination().kind() == Destination::Kind::goal && isOffered(m_navigation.destination().payload()))
+        return {m_navigation.destination().payload(), true};
+    const std::optional<std::string> inView = m_navigation.focusedTask()   ? m_navigation.focusedTask()
+                                            : m_navigation.showInspector() ? std::optional(m_navigation.selectedTask())
+                                                                           : std::nullopt;
     if (inView)
-        if (const ZezuzozTask* viewed = m_state.taskSource().task(*inView); viewed && isOffered(viewed->goalID))
+        if (const ZezuzozTask* viewed = m_taskSource.task(*inView); viewed && isOffered(viewed->goalID))
             return {viewed->goalID, true};
-    if (auto last = LastTaskGoal::load(m_state.taskSource().factoryKey(), *m_taskGoalDefaults, offered))
+    if (auto last = LastTaskGoal::load(m_taskSource.factoryKey(), *m_taskGoalDefaults, offered))
         return {std::move(*last), false};
-    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_state.goals().isFollowing(goal); }); followed != offered.end())
+    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_goals.isFollowing(goal); }); followed != offered.end())
         return {followed->id, false};
     if (!offered.empty())
         return {offered.front().id, false};
@@ -167,7 +177,7 @@ NewTaskGoal Composer::newTaskGoal() const
 
 void Composer::openComposer()
 {
-    m_state.closeFocus();
+    m_moves.closeFocus();
     setComposing(true);
     ++m_composeFocusRequest;
     emit changed();
@@ -197,19 +207,19 @@ void Composer::startCompose(std::optional<std::string> goal, std::string title, 
             return openComposer();
         }
     } else if (!m_draft.isEmpty() && m_parkedDraft) {
-        m_state.showToast("Finish or discard this draft first. Another one is already set aside", "tray.full", Palette::drafting);
+        m_moves.showToast("Finish or discard this draft first. Another one is already set aside", "tray.full", Palette::drafting);
         return openComposer();
     }
     if (const Wire::Draft* running = aiDraft(); running && aiDraftPending() &&
                                                 (running->state == Wire::DraftState::choosing || running->state == Wire::DraftState::reading))
-        m_state.showToast("Stopped the Draft with AI that was running", "sparkles", Palette::planning);
+        m_moves.showToast("Stopped the Draft with AI that was running", "sparkles", Palette::planning);
     cancelAIDraft();
     if (!plain && !m_draft.isEmpty()) {
         setParkedDraft(m_draft);
         std::string text = "Kept your unsent draft. ";
         text += newTaskShortcut();
         text += " after this one to get it back";
-        m_state.showToast(std::move(text), "tray.and.arrow.down", Palette::drafting);
+        m_moves.showToast(std::move(text), "tray.and.arrow.down", Palette::drafting);
     }
     ComposeDraft fresh;
     fresh.title = std::move(title);
@@ -238,21 +248,21 @@ void Composer::discardDraft()
         text += " · your unsent draft is back on ";
         text += newTaskShortcut();
     }
-    m_state.showToast(std::move(text), "trash", Palette::cancelled);
+    m_moves.showToast(std::move(text), "trash", Palette::cancelled);
 }
 
 void Composer::saveDraftAsNote()
 {
     const QUuid id = QUuid::createUuid();
-    std::vector<Note> list = m_state.notesAndDocs().notes();
+    std::vector<Note> list = m_notesAndDocs.notes();
     Note note{id, m_draft.title.empty() ? std::string("Untitled note") : m_draft.title, m_draft.body, "now", std::nullopt};
     list.insert(list.begin(), std::move(note));
-    m_state.notesAndDocs().setNotes(std::move(list));
-    m_state.notesAndDocs().setSelectedNote(id);
+    m_notesAndDocs.setNotes(std::move(list));
+    m_notesAndDocs.setSelectedNote(id);
     setComposing(false);
-    m_state.setDestination(Destination(Destination::Kind::scratchpad));
+    m_moves.setDestination(Destination(Destination::Kind::scratchpad));
     doneWithDraft();
-    m_state.showToast("Saved to scratchpad", "note.text", Palette::drafting);
+    m_moves.showToast("Saved to scratchpad", "note.text", Palette::drafting);
 }
 
 void Composer::cancelCompose()
@@ -265,7 +275,7 @@ void Composer::cancelCompose()
 std::vector<std::string> Composer::liveAgents() const
 {
     std::set<std::string> installed;
-    for (const Wire::Machine& machine : m_state.client().feed().machines())
+    for (const Wire::Machine& machine : m_client.feed().machines())
         if (machine.health)
             for (const Wire::AgentInstall& agent : machine.health->agents)
                 installed.insert(agent.name);
@@ -281,7 +291,7 @@ std::vector<std::string> Composer::liveAgents() const
 std::vector<ZezuzozTask> Composer::draftOrder(std::string_view goal) const
 {
     std::vector<ZezuzozTask> drafts;
-    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(drafts),
+    std::ranges::copy_if(m_taskSource.tasks(), std::back_inserter(drafts),
         [&](const ZezuzozTask& task) { return task.goalID == goal && task.state == TaskState::drafting; });
     std::ranges::stable_sort(drafts, {}, &ZezuzozTask::draftRank);
     return drafts;
@@ -294,7 +304,7 @@ std::string Composer::nextTaskID(std::string_view like) const
     std::string start = prefix;
     start += '-';
     std::uint64_t highest = 0;
-    for (const ZezuzozTask& task : m_state.taskSource().tasks()) {
+    for (const ZezuzozTask& task : m_taskSource.tasks()) {
         if (!task.id.starts_with(start))
             continue;
         const std::vector<std::string> idPieces = pieces(task.id);

@@ -8,7 +8,9 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/State/NewTaskGoal.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/ClientMessageTasks.h>
@@ -17,6 +19,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,15 +27,35 @@
 #include <utility>
 #include <vector>
 
-class AppState;
 class DefaultsStore;
+class DemoOrganisation;
+class GoalList;
+class InboxState;
+class LiveData;
+class Navigation;
+class NotesAndDocs;
+class TaskSource;
+class ZezuzozClient;
 
 class Composer final : public QObject {
     Q_OBJECT
 
 public:
     // `taskGoalDefaults` keeps the drafts and the last goal a task went to.
-    Composer(AppState& state, DefaultsStore& taskGoalDefaults);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        ShowToast showToast;
+        std::function<void()> closeFocus;
+        std::function<void(Destination)> setDestination;
+        std::function<void(std::vector<ZezuzozTask>)> setTasks;
+        std::function<void(const std::string&)> openFocus;
+    };
+
+    // The goal offered first follows `navigation`'s page and task and `goals`' follows, the last goal
+    // picked is kept in `taskGoalDefaults`; a sample task sent marks the inbox, the note it came from
+    // and the intake request it answers.
+    Composer(ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, DefaultsStore& taskGoalDefaults, const Navigation& navigation,
+        const GoalList& goals, NotesAndDocs& notesAndDocs, InboxState& inbox, DemoOrganisation& demo, Moves moves);
 
     bool isComposing() const { return m_isComposing; }
     void setComposing(bool composing);
@@ -112,7 +135,15 @@ private:
     void submitLive(bool sendToPlanning, const std::string& title);
     void submitDemo(bool sendToPlanning, const std::string& title);
 
-    AppState& m_state;
+    ZezuzozClient& m_client;
+    const LiveData& m_liveData;
+    const TaskSource& m_taskSource;
+    const Navigation& m_navigation;
+    const GoalList& m_goals;
+    NotesAndDocs& m_notesAndDocs;
+    InboxState& m_inbox;
+    DemoOrganisation& m_demo;
+    Moves m_moves;
     bool m_isComposing = false;
     ComposeDraft m_draft;
     std::optional<ComposeDraft> m_parkedDraft;

@@ -5,7 +5,6 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
@@ -74,7 +73,7 @@ const Wire::Draft* Composer::aiDraft() const
 {
     if (!m_aiDraftID)
         return nullptr;
-    const auto& drafts = m_state.client().drafts();
+    const auto& drafts = m_client.drafts();
     const auto found = drafts.find(*m_aiDraftID);
     return found == drafts.end() ? nullptr : &found->second;
 }
@@ -89,11 +88,11 @@ bool Composer::aiDraftPending() const
 
 void Composer::draftWithAI()
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return;
     std::string text = idea(m_draft);
     if (text.empty()) {
-        m_state.showToast("Write a line or two about what you want first", "sparkles", Palette::planning);
+        m_moves.showToast("Write a line or two about what you want first", "sparkles", Palette::planning);
         return;
     }
     cancelAIDraft();
@@ -101,10 +100,10 @@ void Composer::draftWithAI()
     setAIDraftID(id);
     std::optional<std::string> goal;
     if (m_draft.goalChosen)
-        if (const Wire::Goal* known = m_state.taskSource().factoryGoal(m_draft.goal))
+        if (const Wire::Goal* known = m_taskSource.factoryGoal(m_draft.goal))
             goal = known->id;
     // A start the factory never got has no record coming: the card would wait for it forever.
-    if (!m_state.client().send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
+    if (!m_client.send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
         setAIDraftID(std::nullopt);
 }
 
@@ -124,7 +123,7 @@ void Composer::applyAIDraft()
     if (!record)
         return;
     if (record->goal)
-        if (const Wire::Goal* known = m_state.client().goal(*record->goal); known && known->id != m_draft.goal) {
+        if (const Wire::Goal* known = m_client.goal(*record->goal); known && known->id != m_draft.goal) {
             ComposeDraft moved = m_draft;
             moved.goal = known->id;
             setDraft(std::move(moved));
@@ -149,7 +148,7 @@ void Composer::continueAIDraft(const std::string& goal)
 {
     if (!m_aiDraftID)
         return;
-    const Wire::Goal* known = m_state.taskSource().factoryGoal(goal);
+    const Wire::Goal* known = m_taskSource.factoryGoal(goal);
     if (!known)
         return;
     const std::string goalId = known->id;
@@ -159,7 +158,7 @@ void Composer::continueAIDraft(const std::string& goal)
     next.goalChosen = true;
     setDraft(std::move(next));
     setAppliedAIDraft(std::nullopt);
-    m_state.client().send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
+    m_client.send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
 }
 
 // A request the factory has not answered may already be running there, so it is cancelled as one
@@ -168,7 +167,7 @@ void Composer::cancelAIDraft()
 {
     if (!m_aiDraftID)
         return;
-    if (const Wire::Draft* record = aiDraft(); m_state.taskSource().isLive() && (!record || isRunning(*record)))
-        m_state.client().send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
+    if (const Wire::Draft* record = aiDraft(); m_taskSource.isLive() && (!record || isRunning(*record)))
+        m_client.send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
     setAIDraftID(std::nullopt);
 }

@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
@@ -54,10 +53,10 @@ void Composer::submitDraft(bool sendToPlanning)
 {
     const std::string title = trimmedTitle(m_draft.title);
     if (title.empty()) {
-        m_state.showToast("Give the task a title first", "exclamationmark.circle", Palette::awaitingApproval);
+        m_moves.showToast("Give the task a title first", "exclamationmark.circle", Palette::awaitingApproval);
         return;
     }
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         submitLive(sendToPlanning, title);
     else
         submitDemo(sendToPlanning, title);
@@ -65,9 +64,9 @@ void Composer::submitDraft(bool sendToPlanning)
 
 void Composer::submitLive(bool sendToPlanning, const std::string& title)
 {
-    const Wire::Goal* goal = m_state.taskSource().factoryGoal(m_draft.goal);
+    const Wire::Goal* goal = m_taskSource.factoryGoal(m_draft.goal);
     if (!goal) {
-        m_state.showToast("Pick a goal first", "exclamationmark.circle", Palette::awaitingApproval);
+        m_moves.showToast("Pick a goal first", "exclamationmark.circle", Palette::awaitingApproval);
         return;
     }
     Wire::ClientMessageTaskCreate create;
@@ -85,18 +84,18 @@ void Composer::submitLive(bool sendToPlanning, const std::string& title)
     if (m_draft.repo && std::ranges::find(goal->repos, *m_draft.repo) != goal->repos.end())
         create.repo = m_draft.repo;
     const std::string goalID = m_draft.goal;
-    if (!m_state.client().send(create))
+    if (!m_client.send(create))
         return;
     m_lastCreate = std::pair(create, m_draft);
-    LastTaskGoal::store(goalID, m_state.taskSource().factoryKey(), *m_taskGoalDefaults);
+    LastTaskGoal::store(goalID, m_taskSource.factoryKey(), *m_taskGoalDefaults);
     cancelAIDraft();
     setComposing(false);
-    m_state.setDestination(Destination::goal(goalID));
+    m_moves.setDestination(Destination::goal(goalID));
     doneWithDraft();
     if (sendToPlanning)
-        m_state.showToast("Sent to planning", "list.bullet.indent", Palette::planning);
+        m_moves.showToast("Sent to planning", "list.bullet.indent", Palette::planning);
     else
-        m_state.showToast("Saved as a draft", "pencil.line", Palette::drafting);
+        m_moves.showToast("Saved as a draft", "pencil.line", Palette::drafting);
 }
 
 // A task message the socket took and then failed to send: the draft it came from comes back, so
@@ -119,7 +118,7 @@ void Composer::restoreUnsentCreate(const Wire::ClientMessage& message)
 void Composer::submitDemo(bool sendToPlanning, const std::string& title)
 {
     const Agent planner = assignee(m_draft);
-    const auto& all = m_state.taskSource().tasks();
+    const auto& all = m_taskSource.tasks();
     const auto first = std::ranges::find(all, m_draft.goal, &ZezuzozTask::goalID);
     const std::string id = nextTaskID(first == all.end() ? "NEW-1" : first->id);
     const std::vector<ZezuzozTask> drafts = draftOrder(m_draft.goal);
@@ -127,17 +126,17 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
     ZezuzozTask made;
     made.id = id;
     made.goalID = m_draft.goal;
-    made.goalName = ZezuzozData::goal(m_state.liveData(), m_draft.goal).name;
+    made.goalName = ZezuzozData::goal(m_liveData, m_draft.goal).name;
     made.title = title;
     made.state = sendToPlanning ? TaskState::planning : TaskState::drafting;
     if (sendToPlanning)
         made.agent = planner;
-    made.owner = m_state.taskSource().me();
+    made.owner = m_taskSource.me();
     made.detail = sendToPlanning ? "Reading the brief…" : "Edited just now";
     made.span = DayRange{11, 17};
     made.updated = "now";
     // The task takes what the composer read from the brief, so it gets the risk the composer previewed.
-    BriefReading reading(m_draft.body, ZezuzozData::people(m_state.liveData()));
+    BriefReading reading(m_draft.body, ZezuzozData::people(m_liveData));
     made.brief = std::move(reading.summary);
     made.doneWhen = std::move(reading.doneWhen);
     made.areas = std::move(reading.areas);
@@ -153,7 +152,7 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
         created += planner.name;
         created += " for planning";
     }
-    made.activity = {ActivityItem{m_state.taskSource().me().name, std::move(created), "now", m_state.taskSource().me().github}};
+    made.activity = {ActivityItem{m_taskSource.me().name, std::move(created), "now", m_taskSource.me().github}};
     made.shareable = m_draft.shareable;
     made.tickets = m_draft.tickets;
     made.intakeID = m_draft.intakeID;
@@ -161,37 +160,37 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
 
     std::vector<ZezuzozTask> list = all;
     list.push_back(std::move(made));
-    m_state.setTasks(std::move(list));
-    m_state.inbox().markMadeHere(id);
-    LastTaskGoal::store(m_draft.goal, m_state.taskSource().factoryKey(), *m_taskGoalDefaults);
+    m_moves.setTasks(std::move(list));
+    m_inbox.markMadeHere(id);
+    LastTaskGoal::store(m_draft.goal, m_taskSource.factoryKey(), *m_taskGoalDefaults);
     if (m_draft.fromNote) {
-        std::vector<Note> noteList = m_state.notesAndDocs().notes();
+        std::vector<Note> noteList = m_notesAndDocs.notes();
         if (const auto note = std::ranges::find(noteList, *m_draft.fromNote, &Note::id); note != noteList.end()) {
             note->taskID = id;
-            m_state.notesAndDocs().setNotes(std::move(noteList));
+            m_notesAndDocs.setNotes(std::move(noteList));
         }
     }
     if (m_draft.intakeID)
-        m_state.demo().acceptIntake(*m_draft.intakeID, id, sendToPlanning ? std::optional(planner.name) : std::nullopt);
+        m_demo.acceptIntake(*m_draft.intakeID, id, sendToPlanning ? std::optional(planner.name) : std::nullopt);
     setComposing(false);
-    m_state.setDestination(Destination::goal(m_draft.goal));
+    m_moves.setDestination(Destination::goal(m_draft.goal));
     doneWithDraft();
-    m_state.openFocus(id);
+    m_moves.openFocus(id);
     std::string text = id;
     if (sendToPlanning) {
         text += " created · ";
         text += planner.name;
         text += " is drafting a plan";
-        m_state.showToast(std::move(text), "list.bullet.indent", Palette::planning);
+        m_moves.showToast(std::move(text), "list.bullet.indent", Palette::planning);
     } else {
         text += " saved as a draft";
-        m_state.showToast(std::move(text), "pencil.line", Palette::drafting);
+        m_moves.showToast(std::move(text), "pencil.line", Palette::drafting);
     }
 }
 
 Agent Composer::assignee(const ComposeDraft& draft) const
 {
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         return LiveAdapter::role("planner");
     const auto& agents = ZezuzozData::agents();
     if (draft.agent)
@@ -206,7 +205,7 @@ Agent Composer::assignee(const ComposeDraft& draft) const
 
 int Composer::load(const Agent& agent) const
 {
-    return static_cast<int>(std::ranges::count_if(m_state.taskSource().tasks(), [&](const ZezuzozTask& task) {
+    return static_cast<int>(std::ranges::count_if(m_taskSource.tasks(), [&](const ZezuzozTask& task) {
         return task.agent && task.agent->name == agent.name && (task.state == TaskState::planning || task.state == TaskState::building);
     }));
 }

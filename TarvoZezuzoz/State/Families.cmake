@@ -14,7 +14,7 @@ set(state_uses_Navigation "")
 set(state_uses_WindowLayout "")
 set(state_uses_Preferences "")
 set(state_uses_TaskPopovers "")
-set(state_uses_Composer AppState DemoOrganisation GoalList InboxState Navigation NotesAndDocs)
+set(state_uses_Composer DemoOrganisation GoalList InboxState Navigation NotesAndDocs)
 set(state_uses_Sheets "")
 set(state_uses_NotesAndDocs ShownAges)
 # A command runner: its commands act on the families they name.

@@ -104,7 +104,6 @@ AppState::AppState(Services services, QObject* parent)
       m_popovers(std::make_unique<TaskPopovers>()),
       m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
       m_taskSource(std::make_unique<TaskSource>(services.client, services.liveData, m_demo->records().tasks)),
-      m_operations(std::make_unique<TaskOperations>(*this)),
       m_script(std::make_unique<ScriptPlayer>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this))
 {
@@ -113,6 +112,19 @@ AppState::AppState(Services services, QObject* parent)
         Sheets::Moves{.showToast = std::bind_front(&AppState::showToast, this),
             .sendAction = std::bind_front(&AppState::sendAction, this),
             .currentGoalID = std::bind_front(&AppState::currentGoalID, this)});
+    m_operations = std::make_unique<TaskOperations>(m_client, *m_taskSource, *m_factory, m_liveData, m_clock, m_appDefaults, *m_demo, *m_sheets,
+        TaskOperations::Moves{.showToast = std::bind_front(&AppState::showToast, this),
+            .showOfflineToast = std::bind_front(&AppState::showOfflineToast, this),
+            .taskForAction = std::bind_front(&AppState::taskForAction, this),
+            .sendAction = std::bind_front(&AppState::sendAction, this),
+            .beginInFlight = std::bind_front(&AppState::beginInFlight, this),
+            .endInFlight = std::bind_front(&AppState::endInFlight, this),
+            .isInFlight = std::bind_front(&AppState::isInFlight, this),
+            .afterDemoDelay = std::bind_front(&AppState::afterDemoDelay, this),
+            .setTasks = std::bind_front(&AppState::setTasks, this),
+            .changeSampleInPlace = std::bind_front(&AppState::changeSampleInPlace, this),
+            .policyInForce = std::bind_front(&AppState::policyInForce, this),
+            .composer = [this]() -> Composer& { return composer(); }});
     readPreferences();
     m_goals = std::make_unique<GoalList>(m_client, m_liveData, *m_taskSource, *m_navigation, *m_demo,
         GoalList::Moves{.setDestination = std::bind_front(&AppState::setDestination, this)});

@@ -14,8 +14,10 @@
 #include <TarvoZezuzoz/Models/TaskRanks.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/ClientMessageTasks.h>
@@ -34,16 +36,44 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class AppState;
+class Composer;
+class DefaultsStore;
+class DemoOrganisation;
+class FactoryReader;
+class LiveData;
+class Sheets;
+class TaskSource;
 class ZezuzozClient;
 
 class TaskOperations final : public QObject {
     Q_OBJECT
 
 public:
-    explicit TaskOperations(AppState& state);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        ShowToast showToast;
+        std::function<void()> showOfflineToast;
+        std::function<const ZezuzozTask*(std::string_view id, std::string_view action)> taskForAction;
+        std::function<bool(const Wire::ClientMessage&)> sendAction;
+        std::function<bool(const std::string& taskId, InFlight::Kind)> beginInFlight;
+        std::function<void(const std::string& taskId)> endInFlight;
+        std::function<bool(std::string_view taskId, InFlight::Kind)> isInFlight;
+        std::function<bool(const std::string& taskId, InFlight::Kind, std::function<void()> action)> afterDemoDelay;
+        std::function<void(std::vector<ZezuzozTask>)> setTasks;
+        std::function<bool(const std::string& id, const std::function<void(ZezuzozTask&)>& change)> changeSampleInPlace;
+        std::function<RiskPolicy()> policyInForce;
+        // Looked up when used: the composer is made after this family, since it marks the inbox,
+        // whose actions are this family's.
+        std::function<Composer&()> composer;
+    };
+
+    // Steers the factory has not answered follow `factory`'s toasts and tasks; the sample records
+    // and the demo's dispatcher are `demo`'s; a check log opened shows in `sheets`.
+    TaskOperations(ZezuzozClient& client, const TaskSource& taskSource, const FactoryReader& factory, const LiveData& liveData,
+        Clock& clock, const DefaultsStore& appDefaults, DemoOrganisation& demo, Sheets& sheets, Moves moves);
 
     // Lifecycle (TaskOperationsLifecycle.cpp)
     void startNow(const std::string& id);
@@ -296,7 +326,15 @@ private:
     // None removes the entry.
     void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
 
-    AppState& m_state;
+    ZezuzozClient& m_client;
+    const TaskSource& m_taskSource;
+    const FactoryReader& m_factory;
+    const LiveData& m_liveData;
+    Clock& m_clock;
+    const DefaultsStore& m_appDefaults;
+    DemoOrganisation& m_demo;
+    Sheets& m_sheets;
+    Moves m_moves;
     std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;
     // The answers of the pass under way, by task; none outside a pass.

@@ -5,7 +5,6 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
@@ -21,17 +20,17 @@ void TaskOperations::setAutoMerging(std::set<std::string> ids)
 
 void TaskOperations::sweepForAutoMerge()
 {
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         return;
     std::set<std::string> held;
     for (const auto& id : m_heldMerges) {
-        const ZezuzozTask* found = m_state.taskSource().task(id);
+        const ZezuzozTask* found = m_taskSource.task(id);
         if (found && found->state == TaskState::reviewing)
             held.insert(id);
     }
     assignTelling(*this, m_heldMerges, std::move(held), &TaskOperations::autoMergeChanged);
     std::vector<std::string> due;
-    for (const auto& candidate : m_state.taskSource().tasks()) {
+    for (const auto& candidate : m_taskSource.tasks()) {
         if (candidate.state != TaskState::reviewing || candidate.hand || candidate.mergeAt)
             continue;
         if (m_autoMerging.contains(candidate.id) || m_heldMerges.contains(candidate.id))
@@ -45,13 +44,13 @@ void TaskOperations::sweepForAutoMerge()
 
 void TaskOperations::startCountdown(const std::string& id)
 {
-    const auto now = m_state.clock().wallNow();
+    const auto now = m_clock.wallNow();
     const auto grace = std::chrono::duration_cast<Clock::Wall::duration>(m_mergeGrace);
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.mergeFrom = now;
         task.mergeAt = now + grace;
     });
-    m_state.clock().after(m_mergeGrace, this, [this, id] { endCountdown(id); });
+    m_clock.after(m_mergeGrace, this, [this, id] { endCountdown(id); });
 }
 
 void TaskOperations::clearCountdown(const std::string& id)
@@ -65,9 +64,9 @@ void TaskOperations::clearCountdown(const std::string& id)
 void TaskOperations::endCountdown(const std::string& id)
 {
     // Signed in meanwhile: the factory's own countdown holds; the sample tasks are out of sight.
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         return;
-    const ZezuzozTask* found = m_state.taskSource().task(id);
+    const ZezuzozTask* found = m_taskSource.task(id);
     const bool still = found && found->mergeAt && found->state == TaskState::reviewing && !found->hand &&
                        mergeGate(*found).mergesItself();
     clearCountdown(id);
@@ -76,31 +75,31 @@ void TaskOperations::endCountdown(const std::string& id)
     auto merging = m_autoMerging;
     merging.insert(id);
     setAutoMerging(std::move(merging));
-    if (!m_state.appDefaults().string("actions"))
+    if (!m_appDefaults.string("actions"))
         return merge(id, true);
     changeSampleTask(id, [](ZezuzozTask& task) { task.liveLog = "Merging…"; });
-    m_state.clock().after(mergingShown, this, [this, id] { merge(id, true); });
+    m_clock.after(mergingShown, this, [this, id] { merge(id, true); });
 }
 
 void TaskOperations::holdMerge(const std::string& id)
 {
-    if (!m_state.taskForAction(id, "holdMerge"))
+    if (!m_moves.taskForAction(id, "holdMerge"))
         return;
-    if (m_state.taskSource().isLive()) {
-        if (!m_state.taskSource().isConnected())
-            return m_state.showOfflineToast();
-        if (m_state.beginInFlight(id, InFlight::Kind::holdMerge) && !m_state.client().send(Wire::ClientMessageTaskHoldMerge{id}))
-            m_state.endInFlight(id);
+    if (m_taskSource.isLive()) {
+        if (!m_taskSource.isConnected())
+            return m_moves.showOfflineToast();
+        if (m_moves.beginInFlight(id, InFlight::Kind::holdMerge) && !m_client.send(Wire::ClientMessageTaskHoldMerge{id}))
+            m_moves.endInFlight(id);
         return;
     }
     auto held = m_heldMerges;
     held.insert(id);
     assignTelling(*this, m_heldMerges, std::move(held), &TaskOperations::autoMergeChanged);
-    const Agent who = m_state.taskSource().me();
+    const Agent who = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.mergeAt.reset();
         task.mergeFrom.reset();
         DemoTaskChanges::record(task, who, "Held the auto-merge");
     });
-    m_state.showToast("Held the auto-merge on " + id + "; merge it when you're ready", "hand.raised.fill", Palette::accent);
+    m_moves.showToast("Held the auto-merge on " + id + "; merge it when you're ready", "hand.raised.fill", Palette::accent);
 }

@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -62,36 +61,36 @@ void mergeChange(ZezuzozTask& task, const Agent& who, bool byZezuzoz)
 
 void TaskOperations::approvePlanInMockup(const std::string& id, bool keepTitle)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "approvePlan");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "approvePlan");
     if (!found)
         return;
     const auto assessment = risk(*found);
     const int needed = assessment ? assessment->approvals : found->approvalsNeeded;
-    const int prNumber = DemoTaskChanges::nextPRNumber(m_state.taskSource().tasks());
-    const Agent approver = m_state.taskSource().me();
+    const int prNumber = DemoTaskChanges::nextPRNumber(m_taskSource.tasks());
+    const Agent approver = m_taskSource.me();
     bool started = false;
     changeSampleTask(id, [&](ZezuzozTask& task) { started = approvePlanChange(task, approver, keepTitle, needed, prNumber); });
-    const ZezuzozTask* now = m_state.taskSource().task(id);
+    const ZezuzozTask* now = m_taskSource.task(id);
     if (!now)
         return;
     if (started) {
         const std::string agent = now->agent ? now->agent->name : std::string("Agent");
-        return m_state.showToast("Plan approved · " + agent + " started building " + id, "hammer.fill", Palette::building);
+        return m_moves.showToast("Plan approved · " + agent + " started building " + id, "hammer.fill", Palette::building);
     }
-    m_state.showToast("You approved " + id + " · " + std::to_string(now->approvals.size()) + " of " + std::to_string(needed),
-              "checkmark.circle.fill", Palette::accent);
+    m_moves.showToast("You approved " + id + " · " + std::to_string(now->approvals.size()) + " of " + std::to_string(needed),
+        "checkmark.circle.fill", Palette::accent);
 }
 
 void TaskOperations::mergeInMockup(const std::string& id, bool byZezuzoz)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "merge");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "merge");
     if (found) {
         const int number = found->pr ? found->pr->number : 0;
-        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, m_state.taskSource().me(), byZezuzoz); });
+        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, m_taskSource.me(), byZezuzoz); });
         if (byZezuzoz)
-            m_state.showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
+            m_moves.showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
         else
-            m_state.showToast("Merged " + id + " into main", "arrow.triangle.merge", Palette::merged);
+            m_moves.showToast("Merged " + id + " into main", "arrow.triangle.merge", Palette::merged);
     }
     auto merging = m_autoMerging;
     merging.erase(id);

@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
@@ -160,10 +159,10 @@ PendingTaskEdits::Expect expecting(ZezuzozClient& client)
 
 void TaskOperations::cancel(const std::string& id)
 {
-    if (!m_state.taskForAction(id, "cancel"))
+    if (!m_moves.taskForAction(id, "cancel"))
         return;
-    if (m_state.taskSource().isLive()) {
-        m_state.sendAction(Wire::ClientMessageTaskCancel{id});
+    if (m_taskSource.isLive()) {
+        m_moves.sendAction(Wire::ClientMessageTaskCancel{id});
         return;
     }
     changeSampleTask(id, cancelChange);
@@ -172,9 +171,9 @@ void TaskOperations::cancel(const std::string& id)
 bool TaskOperations::editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
                               const Wire::ClientMessageTaskEdit& message, const std::string& demoLine)
 {
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         return sendTaskAction(id, change, message);
-    const Agent who = m_state.taskSource().me();
+    const Agent who = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, demoLine);
@@ -184,30 +183,30 @@ bool TaskOperations::editTask(const std::string& id, const std::function<void(Ze
 
 bool TaskOperations::rename(const std::string& id, const std::string& title)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "rename");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "rename");
     const std::string trimmed = Wire::trimWhitespace(title);
     if (!found || trimmed.empty() || trimmed == found->title)
         return true;
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.title = trimmed;
-        if (!m_state.sendAction(message))
+        if (!m_moves.sendAction(message))
             return false;
     } else {
-        const Agent who = m_state.taskSource().me();
+        const Agent who = m_taskSource.me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             task.title = trimmed;
             DemoTaskChanges::record(task, who, "Renamed it to " + trimmed);
         });
     }
-    m_state.showToast("Renamed " + id, "pencil", Palette::accent);
+    m_moves.showToast("Renamed " + id, "pencil", Palette::accent);
     return true;
 }
 
 void TaskOperations::setEffort(const std::string& id, const std::optional<std::string>& effort)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "setEffort");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "setEffort");
     const std::string normalised = normalisedEffort(effort);
     if (!found || normalised == found->effort.value_or(""))
         return;
@@ -220,24 +219,24 @@ void TaskOperations::setEffort(const std::string& id, const std::optional<std::s
     message.effort = normalised;
     if (!editTask(id, change, message, normalised.empty() ? "Took it out of effort " + old : "Put it in effort " + normalised))
         return;
-    m_state.showToast(normalised.empty() ? "Took " + id + " out of " + old : "Put " + id + " in " + normalised, "square.stack.3d.up",
-              Palette::accent);
+    m_moves.showToast(normalised.empty() ? "Took " + id + " out of " + old : "Put " + id + " in " + normalised, "square.stack.3d.up",
+        Palette::accent);
 }
 
 void TaskOperations::setAfter(const std::string& id, const std::vector<std::string>& after)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "setAfter");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "setAfter");
     if (!found || after == found->after)
         return;
     const auto added = missingFrom(after, found->after);
     const auto removed = missingFrom(found->after, after);
     const std::string toast
         = added.empty() ? id + " no longer waits on " + boost::algorithm::join(removed, ", ") : id + " now builds after " + boost::algorithm::join(added, ", ");
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         return setAfterLive(id, after, toast);
     editTask(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after),
              after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + boost::algorithm::join(after, ", "));
-    m_state.showToast(toast, "arrow.triangle.branch", Palette::accent);
+    m_moves.showToast(toast, "arrow.triangle.branch", Palette::accent);
 }
 
 void TaskOperations::setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast)
@@ -256,9 +255,9 @@ void TaskOperations::toastOnceSent(const std::string& id, PendingTaskEdits::Fiel
                                    std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon)
 {
     QTimer::singleShot(0, this, [this, id, field, stillShown = std::move(stillShown), toast = std::move(toast), icon = std::move(icon)] {
-        const ZezuzozTask* shown = m_state.taskSource().task(id);
+        const ZezuzozTask* shown = m_taskSource.task(id);
         if (shown && stillShown(*shown))
-            m_state.showToast(toast, icon, Palette::accent);
+            m_moves.showToast(toast, icon, Palette::accent);
         else
             m_pendingEdits.forget(id, field);
     });
@@ -267,7 +266,7 @@ void TaskOperations::toastOnceSent(const std::string& id, PendingTaskEdits::Fiel
 std::vector<ZezuzozTask> TaskOperations::blocked(const std::string& id) const
 {
     std::vector<ZezuzozTask> waiting;
-    std::ranges::copy_if(m_state.taskSource().tasks(), std::back_inserter(waiting),
+    std::ranges::copy_if(m_taskSource.tasks(), std::back_inserter(waiting),
         [&](const ZezuzozTask& task) { return std::ranges::find(task.after, id) != task.after.end(); });
     std::ranges::stable_sort(waiting, [](const ZezuzozTask& a, const ZezuzozTask& b) { return readsBefore(a.id, b.id); });
     return waiting;
@@ -275,12 +274,12 @@ std::vector<ZezuzozTask> TaskOperations::blocked(const std::string& id) const
 
 void TaskOperations::setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "setAgent");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "setAgent");
     const auto cleaned = cleanedModel(model);
     if (!found || (agent == found->builder && cleaned == found->model))
         return;
     if (const auto problem = cleaned ? AgentModelRules::customModelProblem(*cleaned) : std::nullopt)
-        return m_state.showToast(*problem, "exclamationmark.triangle.fill", Palette::cancelled);
+        return m_moves.showToast(*problem, "exclamationmark.triangle.fill", Palette::cancelled);
     const bool modelOnly = agent == found->builder;
     const auto change = [&](ZezuzozTask& task) {
         task.builder = agent;
@@ -295,8 +294,8 @@ void TaskOperations::setAgent(const std::string& id, const std::string& agent, c
     if (!editTask(id, change, message, line))
         return;
     std::string done = id + ": " + ReadingPanelLabels::agentTitle(agent) + " · " + cleaned.value_or("default model");
-    if (!m_state.taskSource().isLive())
-        return m_state.showToast(std::move(done), "cpu", Palette::accent);
+    if (!m_taskSource.isLive())
+        return m_moves.showToast(std::move(done), "cpu", Palette::accent);
     watchPendingEdits();
     m_pendingEdits.add(id, PendingTaskEdits::Field::agent, agentWaiting(agent, cleaned));
     toastOnceSent(id, PendingTaskEdits::Field::agent,
@@ -310,8 +309,8 @@ void TaskOperations::watchPendingEdits()
     if (m_watchingPendingEdits)
         return;
     m_watchingPendingEdits = true;
-    connect(&m_state.client(), &ZezuzozClient::feedTasksChanged, this, &TaskOperations::settlePendingEdits);
-    connect(&m_state.client(), &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused);
+    connect(&m_client, &ZezuzozClient::feedTasksChanged, this, &TaskOperations::settlePendingEdits);
+    connect(&m_client, &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused);
 }
 
 void TaskOperations::settlePendingEdits()
@@ -319,61 +318,61 @@ void TaskOperations::settlePendingEdits()
     if (m_pendingEdits.empty())
         return;
     m_pendingEdits.settle(
-        factoryTasks(m_state.client()), [this](const std::string& id) { return m_state.taskSource().task(id); }, expecting(m_state.client()));
+        factoryTasks(m_client), [this](const std::string& id) { return m_taskSource.task(id); }, expecting(m_client));
 }
 
 void TaskOperations::pendingEditsRefused()
 {
-    if (!m_state.client().notice() || m_pendingEdits.empty())
+    if (!m_client.notice() || m_pendingEdits.empty())
         return;
-    m_pendingEdits.refuse(factoryTasks(m_state.client()), expecting(m_state.client()));
+    m_pendingEdits.refuse(factoryTasks(m_client), expecting(m_client));
 }
 
 void TaskOperations::setShareable(const std::string& id, bool shareable)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "setShareable");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "setShareable");
     if (!found || found->shareable == shareable)
         return;
     const auto change = [shareable](ZezuzozTask& task) { task.shareable = shareable; };
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.shareable = shareable;
         if (!sendTaskAction(id, change, message))
             return;
     } else {
-        const Agent who = m_state.taskSource().me();
+        const Agent who = m_taskSource.me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, shareable ? "Let it run on teammates' machines" : "Kept it to their own machines");
         });
     }
     if (shareable)
-        m_state.showToast(id + " can use team slots now", "person.3.fill", Palette::accent);
+        m_moves.showToast(id + " can use team slots now", "person.3.fill", Palette::accent);
     else
-        m_state.showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
+        m_moves.showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
     // Signed in, the factory's own dispatcher decides where the task runs.
-    if (!m_state.taskSource().isLive())
-        m_state.demo().dispatch();
+    if (!m_taskSource.isLive())
+        m_demo.dispatch();
 }
 
 void TaskOperations::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)
 {
-    if (!m_state.taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
+    if (!m_moves.taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
         return;
-    const auto people = ZezuzozData::people(m_state.liveData());
-    const auto members = m_state.taskSource().isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{};
+    const auto people = ZezuzozData::people(m_liveData);
+    const auto members = m_taskSource.isLive() ? m_client.feed().members() : std::vector<Wire::Member>{};
     std::vector<Agent> added;
     for (const auto& login : add) {
         const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
         added.push_back(known != people.end() ? *known : LiveAdapter::person(login, members));
     }
     const auto change = [&](ZezuzozTask& task) { reviewerChange(task, added, remove); };
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         sendTaskAction(id, change, Wire::ClientMessageTaskRequestReviewers{id, add, remove});
         return;
     }
-    const Agent myself = m_state.taskSource().me();
+    const Agent myself = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         for (const auto& person : added)
@@ -387,13 +386,13 @@ void TaskOperations::requestReviewers(const std::string& id, const std::vector<s
 
 std::optional<Wire::MergeHold> TaskOperations::mergeHold(const ZezuzozTask& task) const
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return std::nullopt;
     std::optional<std::string> repo = task.repo;
     if (!repo) {
-        const Wire::Goal* goal = m_state.taskSource().factoryGoal(task.goalID);
+        const Wire::Goal* goal = m_taskSource.factoryGoal(task.goalID);
         repo = goal ? goal->repo : std::nullopt;
     }
-    const Wire::MergeHold* hold = m_state.client().mergeHold(repo);
+    const Wire::MergeHold* hold = m_client.mergeHold(repo);
     return hold ? std::optional(*hold) : std::nullopt;
 }

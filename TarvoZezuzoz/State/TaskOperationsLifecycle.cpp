@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -97,35 +96,35 @@ void ownerChange(ZezuzozTask& task, const Agent& owner)
 bool TaskOperations::sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
                                     const Wire::ClientMessage& message)
 {
-    if (!m_state.taskSource().isConnected()) {
-        m_state.showOfflineToast();
+    if (!m_taskSource.isConnected()) {
+        m_moves.showOfflineToast();
         return false;
     }
-    return m_state.client().act(id, change, message);
+    return m_client.act(id, change, message);
 }
 
 void TaskOperations::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    if (!m_state.taskSource().isLive())
-        m_state.changeSampleInPlace(id, change);
+    if (!m_taskSource.isLive())
+        m_moves.changeSampleInPlace(id, change);
 }
 
 // Starting and queueing -------------------------------------------------------------------------------
 
 void TaskOperations::startNow(const std::string& id)
 {
-    if (!m_state.taskForAction(id, "startNow"))
+    if (!m_moves.taskForAction(id, "startNow"))
         return;
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return startSampleNow(id);
     startLive(id, false);
 }
 
 void TaskOperations::forceStart(const std::string& id)
 {
-    if (!m_state.taskForAction(id, "forceStart"))
+    if (!m_moves.taskForAction(id, "forceStart"))
         return;
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return startSampleNow(id);
     startLive(id, true);
 }
@@ -146,7 +145,7 @@ void TaskOperations::startSampleNow(const std::string& id)
     const auto order = queueOrder();
     const auto head = std::ranges::find_if(order, [&](const ZezuzozTask& task) { return task.id != id; });
     const std::optional<double> headRank = head == order.end() ? std::nullopt : std::optional(head->queueRank);
-    const auto now = m_state.clock().wallNow();
+    const auto now = m_clock.wallNow();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.startAt.reset();
         if (headRank)
@@ -157,17 +156,17 @@ void TaskOperations::startSampleNow(const std::string& id)
 
 void TaskOperations::queue(const std::string& id, const std::optional<std::string>& before)
 {
-    if (!m_state.taskForAction(id, "queue"))
+    if (!m_moves.taskForAction(id, "queue"))
         return;
     const auto placement = TaskRanks::place(queueRanks(id), before);
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         const auto change = [rank = placement.rank](ZezuzozTask& task) { task.queueRank = rank; };
         if (sendTaskAction(id, change, queueMessage(id, before)))
             spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
         return;
     }
     spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
-    const auto now = m_state.clock().wallNow();
+    const auto now = m_clock.wallNow();
     changeSampleTask(id, [&placement, now](ZezuzozTask& task) {
         task.queueRank = placement.rank;
         DemoTaskChanges::joinQueue(task, now);
@@ -178,23 +177,23 @@ void TaskOperations::queue(const std::string& id, const std::optional<std::strin
 
 void TaskOperations::merge(const std::string& id, bool byZezuzoz)
 {
-    if (!m_state.taskForAction(id, "merge"))
+    if (!m_moves.taskForAction(id, "merge"))
         return;
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         if (byZezuzoz)
             return;
-        if (!m_state.taskSource().isConnected())
-            return m_state.showOfflineToast();
+        if (!m_taskSource.isConnected())
+            return m_moves.showOfflineToast();
         // A merge that did not go out is not under way: its mark ends at once rather than
         // blocking the next press for the watchdog's whole time.
-        if (m_state.beginInFlight(id, Kind::merge) && !m_state.client().send(Wire::ClientMessageTaskMerge{id}))
-            m_state.endInFlight(id);
+        if (m_moves.beginInFlight(id, Kind::merge) && !m_client.send(Wire::ClientMessageTaskMerge{id}))
+            m_moves.endInFlight(id);
         return;
     }
     if (byZezuzoz)
         return mergeInMockup(id, true);
     changeSampleTask(id, [](ZezuzozTask& task) { task.mergeAt.reset(); });
-    if (!m_state.afterDemoDelay(id, Kind::merge, [this, id] { mergeInMockup(id, false); }))
+    if (!m_moves.afterDemoDelay(id, Kind::merge, [this, id] { mergeInMockup(id, false); }))
         mergeInMockup(id, false);
 }
 
@@ -202,7 +201,7 @@ bool TaskOperations::isMerging(const ZezuzozTask& task, Clock::Wall::time_point 
 {
     if (task.state == TaskState::reviewing && task.liveLog == "Merging…")
         return true;
-    if (m_autoMerging.contains(task.id) || m_state.isInFlight(task.id, Kind::merge))
+    if (m_autoMerging.contains(task.id) || m_moves.isInFlight(task.id, Kind::merge))
         return true;
     return task.state == TaskState::reviewing && !task.hand && task.mergeAt && *task.mergeAt <= now;
 }
@@ -211,17 +210,17 @@ bool TaskOperations::isMerging(const ZezuzozTask& task, Clock::Wall::time_point 
 
 void TaskOperations::sendToBacklog(const std::string& id)
 {
-    if (!m_state.taskForAction(id, "sendToBacklog"))
+    if (!m_moves.taskForAction(id, "sendToBacklog"))
         return;
     const auto toast = [this, &id] {
-        m_state.showToast("Sent " + id + " to the backlog", "tray.full", Palette::backlog);
+        m_moves.showToast("Sent " + id + " to the backlog", "tray.full", Palette::backlog);
     };
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         if (sendTaskAction(id, sendToBacklogChange, Wire::ClientMessageTaskBacklog{id}))
             toast();
         return;
     }
-    const Agent who = m_state.taskSource().me();
+    const Agent who = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         sendToBacklogChange(task);
         DemoTaskChanges::record(task, who, "Sent it to the backlog");
@@ -231,11 +230,11 @@ void TaskOperations::sendToBacklog(const std::string& id)
 
 void TaskOperations::retry(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "retry");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "retry");
     if (!found)
         return;
-    if (m_state.taskSource().isLive()) {
-        m_state.sendAction(Wire::ClientMessageTaskRetry{id});
+    if (m_taskSource.isLive()) {
+        m_moves.sendAction(Wire::ClientMessageTaskRetry{id});
         return;
     }
     const auto assessment = risk(*found);
@@ -247,49 +246,49 @@ void TaskOperations::retry(const std::string& id)
 
 void TaskOperations::assign(const std::string& id, const std::string& login)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "assign");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "assign");
     if (!found || found->owner.github == login)
         return;
-    const auto people = ZezuzozData::people(m_state.liveData());
+    const auto people = ZezuzozData::people(m_liveData);
     const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
     const Agent owner = known != people.end()
                           ? *known
-                          : LiveAdapter::person(login, m_state.taskSource().isLive() ? m_state.client().feed().members() : std::vector<Wire::Member>{});
-    const bool takingIt = m_state.taskSource().me().github == login;
+                          : LiveAdapter::person(login, m_taskSource.isLive() ? m_client.feed().members() : std::vector<Wire::Member>{});
+    const bool takingIt = m_taskSource.me().github == login;
     const auto change = [owner](ZezuzozTask& task) { ownerChange(task, owner); };
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         if (!sendTaskAction(id, change, Wire::ClientMessageTaskAssign{id, login}))
             return;
     } else {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
-            DemoTaskChanges::record(task, m_state.taskSource().me(), takingIt ? "Took it over" : "Assigned it to @" + login);
+            DemoTaskChanges::record(task, m_taskSource.me(), takingIt ? "Took it over" : "Assigned it to @" + login);
         });
     }
-    m_state.showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),
-              "person.crop.circle.badge.checkmark", Palette::accent);
+    m_moves.showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),
+        "person.crop.circle.badge.checkmark", Palette::accent);
 }
 
 bool TaskOperations::canReassign(const std::string& id) const
 {
-    const ZezuzozTask* found = m_state.taskSource().task(id);
+    const ZezuzozTask* found = m_taskSource.task(id);
     if (!found)
         return false;
-    if (!m_state.taskSource().isLive() || isSameMember(found->owner, m_state.taskSource().me()))
+    if (!m_taskSource.isLive() || isSameMember(found->owner, m_taskSource.me()))
         return true;
-    return m_state.client().isAdmin();
+    return m_client.isAdmin();
 }
 
 std::optional<std::string> TaskOperations::branch(const std::string& id) const
 {
-    const ZezuzozTask* found = m_state.taskSource().task(id);
+    const ZezuzozTask* found = m_taskSource.task(id);
     if (!found)
         return std::nullopt;
     if (found->gitBranch)
         return found->gitBranch;
     if (found->pr && found->pr->branch)
         return found->pr->branch;
-    if (m_state.taskSource().isLive())
+    if (m_taskSource.isLive())
         return std::nullopt;
     return found->mockBranch();
 }

@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -29,7 +28,7 @@ void TaskOperations::openLink(const QUrl& address)
     std::string text = "Couldn't open ";
     text += address.toDisplayString().toStdString();
     text += ": no browser took it.";
-    m_state.showToast(std::move(text), "exclamationmark.triangle.fill", Palette::cancelled);
+    m_moves.showToast(std::move(text), "exclamationmark.triangle.fill", Palette::cancelled);
 }
 
 void TaskOperations::copyWithDesktop(const std::string& text)
@@ -40,58 +39,58 @@ void TaskOperations::copyWithDesktop(const std::string& text)
 
 void TaskOperations::moveToGoal(const std::string& id, const std::string& goalID)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "moveToGoal");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "moveToGoal");
     if (!found || found->goalID == goalID)
         return;
-    const std::string goalName = ZezuzozData::goal(m_state.liveData(), goalID).name;
+    const std::string goalName = ZezuzozData::goal(m_liveData, goalID).name;
     const auto change = [&](ZezuzozTask& task) {
         task.goalID = goalID;
         task.goalName = goalName;
         task.effort.reset();
     };
-    if (m_state.taskSource().isLive()) {
-        const Wire::Goal* goal = m_state.taskSource().factoryGoal(goalID);
+    if (m_taskSource.isLive()) {
+        const Wire::Goal* goal = m_taskSource.factoryGoal(goalID);
         if (!goal || !sendTaskAction(id, change, Wire::ClientMessageTaskMoveGoal{id, goal->id}))
             return;
     } else {
         const std::string text = "Moved it from " + found->goalName + " to " + goalName;
-        const Agent who = m_state.taskSource().me();
+        const Agent who = m_taskSource.me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, text);
         });
     }
-    m_state.showToast("Moved " + id + " to " + goalName, "folder", Palette::accent);
+    m_moves.showToast("Moved " + id + " to " + goalName, "folder", Palette::accent);
 }
 
 void TaskOperations::openPullRequest(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "openPullRequest");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "openPullRequest");
     if (!found || !found->pr || found->pr->isLocal() || !found->pr->url())
         return;
     const QUrl address(QString::fromStdString(*found->pr->url()), QUrl::StrictMode);
     if (!HandOff::isWebAddress(address))
-        return m_state.showToast("Not a web page: the pull request's address was not opened", "exclamationmark.triangle.fill",
-                         Palette::cancelled);
+        return m_moves.showToast("Not a web page: the pull request's address was not opened", "exclamationmark.triangle.fill",
+            Palette::cancelled);
     openInBrowser(address);
 }
 
 void TaskOperations::copyID(const std::string& id)
 {
     copyToClipboard(id);
-    m_state.showToast("Copied " + id, "number", Palette::accent);
+    m_moves.showToast("Copied " + id, "number", Palette::accent);
 }
 
 void TaskOperations::copyLink(const std::string& id)
 {
     copyToClipboard(link(id));
-    m_state.showToast("Copied a link to " + id, "link", Palette::accent);
+    m_moves.showToast("Copied a link to " + id, "link", Palette::accent);
 }
 
 std::string TaskOperations::link(const std::string& id) const
 {
-    if (m_state.taskSource().isLive() && m_state.client().server()) {
-        const QUrl server(QString::fromStdString(std::string(m_state.client().server()->buffer())));
+    if (m_taskSource.isLive() && m_client.server()) {
+        const QUrl server(QString::fromStdString(std::string(m_client.server()->buffer())));
         if (const auto page = TaskPageLinks::webAddress(server, {"t", id}))
             return page->toString(QUrl::FullyEncoded).toStdString();
     }
@@ -100,13 +99,13 @@ std::string TaskOperations::link(const std::string& id) const
 
 void TaskOperations::openBranch(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "openBranch");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "openBranch");
     if (!found)
         return;
-    if (!m_state.taskSource().isLive() || !found->gitBranch)
-        return m_state.showToast("Opened " + id + "'s branch on GitHub", "arrow.triangle.branch", Palette::accent);
+    if (!m_taskSource.isLive() || !found->gitBranch)
+        return m_moves.showToast("Opened " + id + "'s branch on GitHub", "arrow.triangle.branch", Palette::accent);
     const std::string& branch = *found->gitBranch;
-    const Wire::Goal* goal = m_state.taskSource().factoryGoal(found->goalID);
+    const Wire::Goal* goal = m_taskSource.factoryGoal(found->goalID);
     if (goal && goal->repo) {
         std::vector<std::string> segments = TaskPageLinks::parts(*goal->repo);
         segments.push_back("tree");
@@ -117,5 +116,5 @@ void TaskOperations::openBranch(const std::string& id)
     }
     const std::string place = found->pushed ? std::string("origin") : std::string(found->machine.value_or("its machine"));
     copyToClipboard("git switch " + HandOff::shellQuoted(branch));
-    m_state.showToast("Copied git switch " + branch + ": it's on " + place, "arrow.triangle.branch", Palette::accent);
+    m_moves.showToast("Copied git switch " + branch + ": it's on " + place, "arrow.triangle.branch", Palette::accent);
 }

@@ -3,7 +3,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -32,47 +31,46 @@ bool isReviewProblem(HandRaise::Reason reason)
 
 void TaskOperations::approveChanges(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "approveChanges");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "approveChanges");
     if (!found)
         return;
     if (!mergeGate(*found).autoReviewReady)
-        return m_state.showToast("Wait for the automatic review to pass first", "hourglass", Palette::textMuted);
-    if (m_state.taskSource().isLive()) {
-        if (!m_state.taskSource().isConnected())
-            return m_state.showOfflineToast();
-        if (m_state.beginInFlight(id, InFlight::Kind::approveChanges) && !m_state.client().send(Wire::ClientMessageTaskApproveChanges{id}))
-            m_state.endInFlight(id);
+        return m_moves.showToast("Wait for the automatic review to pass first", "hourglass", Palette::textMuted);
+    if (m_taskSource.isLive()) {
+        if (!m_taskSource.isConnected())
+            return m_moves.showOfflineToast();
+        if (m_moves.beginInFlight(id, InFlight::Kind::approveChanges) && !m_client.send(Wire::ClientMessageTaskApproveChanges{id}))
+            m_moves.endInFlight(id);
         return;
     }
-    if (!m_state.afterDemoDelay(id, InFlight::Kind::approveChanges, [this, id] { approveChangesInMockup(id); }))
+    if (!m_moves.afterDemoDelay(id, InFlight::Kind::approveChanges, [this, id] { approveChangesInMockup(id); }))
         approveChangesInMockup(id);
 }
 
 void TaskOperations::approveChangesInMockup(const std::string& id)
 {
-    const Agent approver = m_state.taskSource().me();
+    const Agent approver = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (includesMember(task.reviews, approver))
             return;
         task.reviews.push_back(approver);
         DemoTaskChanges::record(task, approver, "Approved the changes");
     });
-    const ZezuzozTask* found = m_state.taskSource().task(id);
+    const ZezuzozTask* found = m_taskSource.task(id);
     if (!found)
         return;
     const MergeGate gate = mergeGate(*found);
-    m_state.showToast("You approved the changes on " + id + " · "
-                  + partText(found->reviews.size(), std::size_t(gate.reviewsNeeded), "review", "reviews"),
-              "checkmark.circle.fill", Palette::accent);
+    m_moves.showToast("You approved the changes on " + id + " · " + partText(found->reviews.size(), std::size_t(gate.reviewsNeeded), "review", "reviews"),
+        "checkmark.circle.fill", Palette::accent);
     if (!gate.reviewsReady)
-        m_state.clock().after(secondReviewerDelay, this, [this, id] { playSecondReviewer(id); });
+        m_clock.after(secondReviewerDelay, this, [this, id] { playSecondReviewer(id); });
     sweepForAutoMerge();
 }
 
 void TaskOperations::playSecondReviewer(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.taskSource().task(id);
-    if (m_state.taskSource().isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
+    const ZezuzozTask* found = m_taskSource.task(id);
+    if (m_taskSource.isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
         mergeGate(*found).reviewsReady)
         return;
     const Agent& reviewer = sampleReviewer();
@@ -80,18 +78,18 @@ void TaskOperations::playSecondReviewer(const std::string& id)
         task.reviews.push_back(reviewer);
         DemoTaskChanges::record(task, reviewer.firstName(), "Approved the changes");
     });
-    m_state.showToast(reviewer.firstName() + " approved the changes on " + id, "person.fill.checkmark", reviewer.color);
+    m_moves.showToast(reviewer.firstName() + " approved the changes on " + id, "person.fill.checkmark", reviewer.color);
     sweepForAutoMerge();
 }
 
 bool TaskOperations::requestReview(const std::string& id, const std::string& focus)
 {
     const std::string trimmed = Wire::trimWhitespace(focus);
-    if (trimmed.empty() || !m_state.taskForAction(id, "requestReview"))
+    if (trimmed.empty() || !m_moves.taskForAction(id, "requestReview"))
         return false;
-    if (m_state.taskSource().isLive())
-        return m_state.sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
-    const Agent asker = m_state.taskSource().me();
+    if (m_taskSource.isLive())
+        return m_moves.sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
+    const Agent asker = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (!task.autoReview)
             return;
@@ -104,30 +102,30 @@ bool TaskOperations::requestReview(const std::string& id, const std::string& foc
         review.rounds.push_back(ReviewRound{count + 1, ReviewRound::Verdict::inProgress, 0, "now", std::nullopt, trimmed, asker});
         DemoTaskChanges::record(task, asker, "Asked for a review: " + trimmed);
     });
-    m_state.showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
+    m_moves.showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
     return true;
 }
 
 bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_t> option, const std::string& note)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "resolveHand");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "resolveHand");
     if (!found)
         return false;
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         // The factory takes the option's title; which option it is comes from its position in the
         // factory's own record of the hand.
-        const Wire::Task* record = m_state.client().feed().task(id);
+        const Wire::Task* record = m_client.feed().task(id);
         if (!record || (option && (!record->hand || *option >= record->hand->options.size())))
             return false;
         const auto title = option ? std::optional(record->hand->options[*option].title) : std::nullopt;
-        return m_state.sendAction(Wire::answerHand(*record, title, note));
+        return m_moves.sendAction(Wire::answerHand(*record, title, note));
     }
     if (!found->hand || (option && *option >= found->hand->options.size()))
         return false;
     const auto title = option ? std::optional(found->hand->options[*option].title) : std::nullopt;
     const std::string answer = title.value_or(note);
     const bool reviewProblem = isReviewProblem(found->hand->reason);
-    const Agent asker = m_state.taskSource().me();
+    const Agent asker = m_taskSource.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const std::string agent = task.agent ? task.agent->name : std::string("Agent");
         task.hand.reset();
@@ -150,18 +148,18 @@ bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_
         }
         DemoTaskChanges::record(task, agent, "Picked it back up");
     });
-    const ZezuzozTask* after = m_state.taskSource().task(id);
+    const ZezuzozTask* after = m_taskSource.task(id);
     const std::string agent = after && after->agent ? after->agent->name : std::string("Agent");
-    m_state.showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
+    m_moves.showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
     return true;
 }
 
 bool TaskOperations::waiveCheck(const std::string& id, const std::string& command, const std::string& note)
 {
-    if (!m_state.taskForAction(id, "waiveCheck"))
+    if (!m_moves.taskForAction(id, "waiveCheck"))
         return false;
-    if (m_state.taskSource().isLive())
-        return m_state.sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
+    if (m_taskSource.isLive())
+        return m_moves.sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const auto open = std::ranges::find_if(task.checksNotRun, [&](const Wire::TaskNotRun& entry) {
             return entry.command == command && entry.status == Wire::NotRunStatus::open;

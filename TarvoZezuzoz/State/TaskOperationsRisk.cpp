@@ -4,7 +4,6 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
@@ -55,12 +54,12 @@ bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::opti
 std::optional<RiskAssessment> TaskOperations::risk(const ZezuzozTask& task) const
 {
     static const RiskPolicy noPolicy;
-    if (!m_state.taskSource().isLive()) {
-        const DemoOrganisation::Records& sample = m_state.demo().records();
+    if (!m_taskSource.isLive()) {
+        const DemoOrganisation::Records& sample = m_demo.records();
         return sample.policy.assess(task, entry(sample.acceptances, task.goalID));
     }
-    const auto& policy = m_state.client().riskPolicy();
-    const auto acceptance = m_state.client().goal(task.goalID) ? entry(m_state.client().riskAcceptances(), task.goalID) : std::nullopt;
+    const auto& policy = m_client.riskPolicy();
+    const auto acceptance = m_client.goal(task.goalID) ? entry(m_client.riskAcceptances(), task.goalID) : std::nullopt;
     return (policy ? *policy : noPolicy).assess(task, acceptance);
 }
 
@@ -98,35 +97,35 @@ TaskOperations::ReadinessPass::~ReadinessPass()
 
 void TaskOperations::setPolicy(RiskPolicy policy)
 {
-    if (m_state.taskSource().isLive())
-        m_state.client().sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
+    if (m_taskSource.isLive())
+        m_client.sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
     else
-        assignTelling(*this, m_state.demo().records().policy, std::move(policy), &TaskOperations::riskChanged);
+        assignTelling(*this, m_demo.records().policy, std::move(policy), &TaskOperations::riskChanged);
     sweepForAutoMerge();
 }
 
 RiskPolicy TaskOperations::editedPolicy() const
 {
-    if (!m_state.taskSource().isLive() || !m_state.client().policy())
-        return m_state.policyInForce();
-    return LiveAdapter::policy(m_state.client().policyEditing().shown(*m_state.client().policy()));
+    if (!m_taskSource.isLive() || !m_client.policy())
+        return m_moves.policyInForce();
+    return LiveAdapter::policy(m_client.policyEditing().shown(*m_client.policy()));
 }
 
 std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
 {
-    if (!m_state.taskSource().isLive())
-        return m_state.demo().records().acceptances;
+    if (!m_taskSource.isLive())
+        return m_demo.records().acceptances;
     std::map<std::string, RiskAcceptance> known;
-    for (const auto& [goalId, acceptance] : m_state.client().riskAcceptances())
-        if (m_state.client().goal(goalId))
+    for (const auto& [goalId, acceptance] : m_client.riskAcceptances())
+        if (m_client.goal(goalId))
             known.emplace(goalId, acceptance);
     return known;
 }
 
 void TaskOperations::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
 {
-    if (!m_state.taskSource().isLive()) {
-        assignTelling(*this, m_state.demo().records().acceptances, std::move(acceptances), &TaskOperations::riskChanged);
+    if (!m_taskSource.isLive()) {
+        assignTelling(*this, m_demo.records().acceptances, std::move(acceptances), &TaskOperations::riskChanged);
         return sweepForAutoMerge();
     }
     const auto was = this->acceptances();
@@ -138,10 +137,10 @@ void TaskOperations::setAcceptances(std::map<std::string, RiskAcceptance> accept
     for (const auto& id : ids) {
         const auto before = entry(was, id);
         const auto after = entry(acceptances, id);
-        const Wire::Goal* goal = m_state.taskSource().factoryGoal(id);
+        const Wire::Goal* goal = m_taskSource.factoryGoal(id);
         if (!goal || !changedForFactory(before, after))
             continue;
-        m_state.sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});
+        m_moves.sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});
     }
     sweepForAutoMerge();
 }

@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
@@ -65,25 +64,25 @@ ZezuzozTask splitPart(const ZezuzozTask& source, std::vector<PlanStep> steps, st
 
 void TaskOperations::split(const std::string& id, long long parts)
 {
-    if (!m_state.taskForAction(id, "split"))
+    if (!m_moves.taskForAction(id, "split"))
         return;
-    if (!m_state.taskSource().isLive()) {
+    if (!m_taskSource.isLive()) {
         if (parts >= 2)
             splitSampleTask(id, static_cast<std::size_t>(parts));
         return;
     }
     // The message carries the count as an unsigned 32-bit number; one it cannot hold is not sent.
     if (parts < 0 || parts > static_cast<long long>(std::numeric_limits<std::uint32_t>::max()))
-        return m_state.showToast("A task can't split into " + std::to_string(parts) + " tasks", "exclamationmark.triangle.fill",
+        return m_moves.showToast("A task can't split into " + std::to_string(parts) + " tasks", "exclamationmark.triangle.fill",
             Palette::cancelled);
-    if (m_state.sendAction(Wire::ClientMessageTaskSplit{id, static_cast<std::uint32_t>(parts)}))
-        m_state.showToast("Splitting " + id + " into " + std::to_string(parts) + " tasks; the new ones go to planning",
-                  "square.split.2x1", Palette::accent);
+    if (m_moves.sendAction(Wire::ClientMessageTaskSplit{id, static_cast<std::uint32_t>(parts)}))
+        m_moves.showToast("Splitting " + id + " into " + std::to_string(parts) + " tasks; the new ones go to planning",
+            "square.split.2x1", Palette::accent);
 }
 
 void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
 {
-    const ZezuzozTask source = *m_state.taskSource().task(id);
+    const ZezuzozTask source = *m_taskSource.task(id);
     const auto& steps = source.plan;
     if (steps.size() < parts)
         return;
@@ -93,15 +92,15 @@ void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
                                ? Footprint{static_cast<int>((static_cast<std::size_t>(source.footprint->files) + parts - 1) / parts),
                                            static_cast<int>(static_cast<std::size_t>(source.footprint->lines) / parts), true}
                                : Footprint{0, 0, true};
-    const Agent who = m_state.taskSource().me();
+    const Agent who = m_taskSource.me();
     std::vector<std::string> made;
     for (auto& chunk : chunks(rest, parts)) {
-        std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
+        std::vector<ZezuzozTask> list = m_taskSource.tasks();
         const auto at = std::ranges::find(list, id, &ZezuzozTask::id);
         const auto insertAt = at == list.end() ? list.end() : at + 1 + static_cast<std::ptrdiff_t>(made.size());
-        made.push_back(m_state.composer().nextTaskID(id));
+        made.push_back(m_moves.composer().nextTaskID(id));
         list.insert(insertAt, splitPart(source, std::move(chunk), made.back(), each, who));
-        m_state.setTasks(std::move(list));
+        m_moves.setTasks(std::move(list));
     }
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (task.plan.size() > kept)
@@ -117,8 +116,8 @@ void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
         named.insert(named.end(), made.begin(), made.end());
         DemoTaskChanges::record(task, who, "Split into " + std::to_string(parts) + " tasks: " + commaJoined(named));
     });
-    m_state.showToast("Split " + id + " into " + std::to_string(parts) + " tasks · " + commaJoined(made) + " queued for planning", "scissors",
-              Palette::awaitingApproval);
+    m_moves.showToast("Split " + id + " into " + std::to_string(parts) + " tasks · " + commaJoined(made) + " queued for planning", "scissors",
+        Palette::awaitingApproval);
 }
 
 void TaskOperations::keepWhole(const std::string& id)

@@ -5,7 +5,6 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
@@ -54,35 +53,35 @@ std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const 
 
 void TaskOperations::addChangeRequest(const std::string& id, ChangeRequest request)
 {
-    auto steering = m_state.demo().steering();
+    auto steering = m_demo.steering();
     steering[id].push_back(std::move(request));
-    m_state.demo().setSteering(std::move(steering));
+    m_demo.setSteering(std::move(steering));
 }
 
 void TaskOperations::addComment(const std::string& id, Comment comment)
 {
-    auto comments = m_state.demo().postedComments();
+    auto comments = m_demo.postedComments();
     comments[id].push_back(std::move(comment));
-    m_state.demo().setPostedComments(std::move(comments));
+    m_demo.setPostedComments(std::move(comments));
 }
 
 bool TaskOperations::steer(const std::string& id, const std::string& text, bool interruptNow)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "steer");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "steer");
     if (!found)
         return false;
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         Wire::ClientMessageTaskSteer message{id, text, std::nullopt, std::nullopt};
         if (interruptNow)
             message.interrupt = true;
-        if (!m_state.sendAction(message))
+        if (!m_moves.sendAction(message))
             return false;
         m_unansweredSteers[id] = {text, carrying(*found, text)};
         return true;
     }
     ChangeRequest request;
     request.id = QUuid::createUuid();
-    request.author = m_state.taskSource().me();
+    request.author = m_taskSource.me();
     request.text = text;
     request.status = interruptNow ? ChangeRequest::Status::applying : ChangeRequest::Status::queued;
     request.when = "now";
@@ -94,19 +93,18 @@ bool TaskOperations::steer(const std::string& id, const std::string& text, bool 
 
 void TaskOperations::followSteerAnswers()
 {
-    const FactoryReader& factory = m_state.factory();
-    connect(&factory, &FactoryReader::toastChanged, this, &TaskOperations::steerRefused);
-    connect(&factory, &FactoryReader::factoryTasksChanged, this, &TaskOperations::steersTaken);
-    connect(&factory, &FactoryReader::factoryChanged, this, [this] { m_unansweredSteers.clear(); });
+    connect(&m_factory, &FactoryReader::toastChanged, this, &TaskOperations::steerRefused);
+    connect(&m_factory, &FactoryReader::factoryTasksChanged, this, &TaskOperations::steersTaken);
+    connect(&m_factory, &FactoryReader::factoryChanged, this, [this] { m_unansweredSteers.clear(); });
 }
 
 void TaskOperations::steerRefused()
 {
-    const std::optional<std::string> task = m_state.factory().toastTask();
+    const std::optional<std::string> task = m_factory.toastTask();
     const auto unanswered = task ? m_unansweredSteers.find(*task) : m_unansweredSteers.end();
     if (unanswered == m_unansweredSteers.end())
         return;
-    Composer& composer = m_state.composer();
+    Composer& composer = m_moves.composer();
     composer.setComposerDrafts(TaskComposerRules::withTextBack(composer.composerDrafts(), *task, unanswered->second.text));
     m_unansweredSteers.erase(unanswered);
 }
@@ -114,33 +112,33 @@ void TaskOperations::steerRefused()
 void TaskOperations::steersTaken()
 {
     std::erase_if(m_unansweredSteers, [this](const auto& entry) {
-        const ZezuzozTask* task = m_state.taskSource().task(entry.first);
+        const ZezuzozTask* task = m_taskSource.task(entry.first);
         return !task || carrying(*task, entry.second.text) > entry.second.carriedBefore;
     });
 }
 
 bool TaskOperations::tweakStep(const std::string& id, std::size_t step, const std::string& text)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "tweakStep");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "tweakStep");
     if (!found || step >= found->plan.size())
         return false;
-    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, m_state.taskSource().me());
+    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, m_taskSource.me());
     if (!request)
         return false;
-    if (m_state.taskSource().isLive())
-        return m_state.sendAction(Wire::ClientMessageTaskSteer{id, request->text, request->anchor, std::nullopt});
+    if (m_taskSource.isLive())
+        return m_moves.sendAction(Wire::ClientMessageTaskSteer{id, request->text, request->anchor, std::nullopt});
     addChangeRequest(id, std::move(*request));
     return true;
 }
 
 bool TaskOperations::comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo)
 {
-    if (!m_state.taskForAction(id, "comment"))
+    if (!m_moves.taskForAction(id, "comment"))
         return false;
-    if (m_state.taskSource().isLive())
-        return m_state.sendAction(Wire::ClientMessageTaskComment{id, text, std::nullopt, replyTo});
+    if (m_taskSource.isLive())
+        return m_moves.sendAction(Wire::ClientMessageTaskComment{id, text, std::nullopt, replyTo});
     Comment posted;
-    posted.author = m_state.taskSource().me();
+    posted.author = m_taskSource.me();
     posted.text = text;
     posted.when = "now";
     posted.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -164,14 +162,14 @@ std::shared_ptr<ReviewDraft> TaskOperations::reviewDraft(const std::string& id)
 // is written back under the factory it was read from.
 void TaskOperations::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
 {
-    const std::string factory = m_state.taskSource().factoryKey();
-    if (auto stored = ReviewDraftStore::load(factory, id, m_state.composer().taskGoalDefaults())) {
+    const std::string factory = m_taskSource.factoryKey();
+    if (auto stored = ReviewDraftStore::load(factory, id, m_moves.composer().taskGoalDefaults())) {
         draft->setNotes(std::move(stored->notes));
         draft->setSummary(std::move(stored->summary));
     }
     connect(draft.get(), &ReviewDraft::changed, this, [this, factory, id, watched = std::weak_ptr<ReviewDraft>(draft)] {
         if (const auto held = watched.lock())
-            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, m_state.composer().taskGoalDefaults());
+            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, m_moves.composer().taskGoalDefaults());
     });
 }
 
@@ -205,7 +203,7 @@ void TaskOperations::restoreUnsentReview(const Wire::ClientMessage& message)
 
 bool TaskOperations::submitReview(const std::string& id)
 {
-    const ZezuzozTask* found = m_state.taskForAction(id, "submitReview");
+    const ZezuzozTask* found = m_moves.taskForAction(id, "submitReview");
     if (!found)
         return false;
     const std::shared_ptr<ReviewDraft> draft = reviewDraft(id);
@@ -215,15 +213,15 @@ bool TaskOperations::submitReview(const std::string& id)
     const std::string summary = Wire::trimWhitespace(draft->summary());
     if (notes.empty())
         return false;
-    if (m_state.taskSource().isLive()) {
+    if (m_taskSource.isLive()) {
         Wire::ClientMessageTaskReview message{id, notes, std::nullopt};
         if (!summary.empty())
             message.summary = summary;
-        if (!m_state.sendAction(message))
+        if (!m_moves.sendAction(message))
             return false;
         m_unsentReviews[id] = UnsentReview{message, draft->notes(), draft->summary()};
     } else {
-        const Agent author = m_state.taskSource().me();
+        const Agent author = m_taskSource.me();
         for (const auto& note : notes)
             addComment(id, Comment{author, DiffReview::snippetComment(note.snippet, note.text), "now", DiffReview::anchor(note)});
         if (!summary.empty())
@@ -240,16 +238,16 @@ bool TaskOperations::submitReview(const std::string& id)
     }
     draft->setNotes({});
     draft->setSummary({});
-    m_state.showToast("Review sent: " + commentCount(notes.size()), "text.bubble", Palette::accent);
+    m_moves.showToast("Review sent: " + commentCount(notes.size()), "text.bubble", Palette::accent);
     return true;
 }
 
 bool TaskOperations::answer(const std::string& id, const std::string& text)
 {
-    if (!m_state.taskForAction(id, "answer"))
+    if (!m_moves.taskForAction(id, "answer"))
         return false;
-    if (m_state.taskSource().isLive())
-        return m_state.sendAction(Wire::ClientMessageTaskAnswer{id, text});
-    m_state.demo().answerInSession(id, text);
+    if (m_taskSource.isLive())
+        return m_moves.sendAction(Wire::ClientMessageTaskAnswer{id, text});
+    m_demo.answerInSession(id, text);
     return true;
 }

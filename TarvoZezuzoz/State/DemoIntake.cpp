@@ -4,12 +4,11 @@
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
-
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
@@ -19,11 +18,11 @@ namespace {
 
 // Signed in: the message goes to the factory (or the offline toast shows) and the caller changes
 // nothing; false in demo mode.
-bool liveIntake(AppState& state, const Wire::ClientMessage& message)
+bool liveIntake(const DemoOrganisation::Moves& moves, const Wire::ClientMessage& message)
 {
-    if (!state.taskSource().isLive())
+    if (!moves.taskSource().isLive())
         return false;
-    state.sendAction(message);
+    moves.sendAction(message);
     return true;
 }
 
@@ -59,16 +58,16 @@ void DemoOrganisation::composeFromIntake(const std::string& id)
         return;
     const IntakeRequest request = *found;
     // A seeded composer refuses while another draft is set aside; that draft is not the request's.
-    const bool refused = !m_state.composer().draft().isEmpty() && m_state.composer().parkedDraft();
-    const std::string goal = request.suggestedGoal.empty() ? std::string() : ZezuzozData::goalNamed(m_state.liveData(), request.suggestedGoal).id;
-    m_state.composer().startCompose(goal, request.title, IntakeRules::brief(request));
+    const bool refused = !m_moves.composer().draft().isEmpty() && m_moves.composer().parkedDraft();
+    const std::string goal = request.suggestedGoal.empty() ? std::string() : ZezuzozData::goalNamed(m_liveData, request.suggestedGoal).id;
+    m_moves.composer().startCompose(goal, request.title, IntakeRules::brief(request));
     if (refused)
         return;
-    ComposeDraft draft = m_state.composer().draft();
+    ComposeDraft draft = m_moves.composer().draft();
     draft.tickets = request.tickets;
     draft.intakeID = request.id;
     draft.shareable = true;
-    m_state.composer().setDraft(std::move(draft));
+    m_moves.composer().setDraft(std::move(draft));
 }
 
 void DemoOrganisation::acceptIntake(const std::string& id, const std::string& taskID, const std::optional<std::string>& agent)
@@ -78,60 +77,60 @@ void DemoOrganisation::acceptIntake(const std::string& id, const std::string& ta
 
 void DemoOrganisation::attachIntake(const std::string& id, const std::string& taskID)
 {
-    if (liveIntake(m_state, Wire::ClientMessageIntakeAttach{id, taskID}))
+    if (liveIntake(m_moves, Wire::ClientMessageIntakeAttach{id, taskID}))
         return;
     const IntakeRequest* found = intakeRequest(id);
     if (!found)
         return;
     const IntakeRequest request = *found;
-    if (m_state.taskSource().task(taskID)) {
-        std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
+    if (m_moves.taskSource().task(taskID)) {
+        std::vector<ZezuzozTask> list = m_moves.taskSource().tasks();
         for (ZezuzozTask& each : list)
             if (each.id == taskID) {
-                IntakeRules::attach(each, request, m_state.taskSource().me());
+                IntakeRules::attach(each, request, m_moves.taskSource().me());
                 break;
             }
-        m_state.setTasks(std::move(list));
+        m_moves.setTasks(std::move(list));
     }
     updateIntake(*this, id, [&](IntakeRequest& edited) { IntakeRules::attached(edited, taskID); });
-    m_state.showToast(IntakeRules::attachToast(request, taskID), "link", Palette::accent);
+    m_moves.showToast(IntakeRules::attachToast(request, taskID), "link", Palette::accent);
 }
 
 bool DemoOrganisation::askInThread(const std::string& id, const std::string& text)
 {
     if (text.empty())
         return false;
-    if (m_state.taskSource().isLive())
-        return m_state.sendAction(Wire::ClientMessageIntakeAsk{id, text});
+    if (m_moves.taskSource().isLive())
+        return m_moves.sendAction(Wire::ClientMessageIntakeAsk{id, text});
     const IntakeRequest* found = intakeRequest(id);
     if (!found)
         return false;
     const IntakeRequest asked = *found;
     updateIntake(*this, id, [&](IntakeRequest& request) { IntakeRules::asked(request, text); });
-    m_state.clock().after(replyDelay, this, [this, id, asked] {
+    m_clock.after(replyDelay, this, [this, id, asked] {
         updateIntake(*this, id, IntakeRules::answered);
-        m_state.showToast(IntakeRules::replyToast(asked), "bubble.left.fill", IntakeRules::color(asked.source));
+        m_moves.showToast(IntakeRules::replyToast(asked), "bubble.left.fill", IntakeRules::color(asked.source));
     });
     return true;
 }
 
 void DemoOrganisation::declineIntake(const std::string& id)
 {
-    if (liveIntake(m_state, Wire::ClientMessageIntakeDecline{id, std::nullopt}))
+    if (liveIntake(m_moves, Wire::ClientMessageIntakeDecline{id, std::nullopt}))
         return;
-    updateIntake(*this, id, [this](IntakeRequest& request) { IntakeRules::declined(request, m_state.taskSource().me()); });
+    updateIntake(*this, id, [this](IntakeRequest& request) { IntakeRules::declined(request, m_moves.taskSource().me()); });
 }
 
 bool DemoOrganisation::canToggleTicketContext() const
 {
-    return !m_state.taskSource().isLive();
+    return !m_moves.taskSource().isLive();
 }
 
 void DemoOrganisation::toggleTicketContext(const std::string& taskID, const std::string& key)
 {
-    if (!canToggleTicketContext() || !m_state.taskSource().task(taskID))
+    if (!canToggleTicketContext() || !m_moves.taskSource().task(taskID))
         return;
-    std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
+    std::vector<ZezuzozTask> list = m_moves.taskSource().tasks();
     for (ZezuzozTask& each : list) {
         if (each.id != taskID)
             continue;
@@ -141,11 +140,11 @@ void DemoOrganisation::toggleTicketContext(const std::string& taskID, const std:
         link->asContext = !link->asContext;
         break;
     }
-    m_state.setTasks(std::move(list));
+    m_moves.setTasks(std::move(list));
 }
 
 std::optional<TaskState> DemoOrganisation::taskState(std::string_view id) const
 {
-    const ZezuzozTask* found = m_state.taskSource().task(id);
+    const ZezuzozTask* found = m_moves.taskSource().task(id);
     return found ? std::optional<TaskState>(found->state) : std::nullopt;
 }

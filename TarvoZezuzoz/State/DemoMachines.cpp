@@ -5,7 +5,6 @@
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -44,13 +43,13 @@ QueuedTask resumedEntry(const std::string& taskID)
 }
 
 // The sessions a pause with hand-off moves off the machine: teammates' working sessions.
-std::vector<Session> handedOff(const Machine& machine, const AppState& state)
+std::vector<Session> handedOff(const Machine& machine, const TaskSource& taskSource)
 {
     std::vector<Session> sessions;
     for (const Session& session : machine.sessions) {
         if (session.isReview)
             continue;
-        const ZezuzozTask* task = state.taskSource().task(session.taskID);
+        const ZezuzozTask* task = taskSource.task(session.taskID);
         if (task && !LocalOwnership::isOwnOn(task->owner, machine))
             sessions.push_back(session);
     }
@@ -85,16 +84,16 @@ bool changeMachine(DemoOrganisation& demo, const std::string& id, const std::fun
 }
 
 // Signed in, the factory moves the task; nothing changes here.
-void resumeElsewhereLive(AppState& state, const std::string& taskID)
+void resumeElsewhereLive(const DemoOrganisation::Moves& moves, const std::string& taskID)
 {
     Wire::ClientMessageTaskMove message;
     message.id = taskID;
-    if (!state.sendAction(message))
+    if (!moves.sendAction(message))
         return;
     std::string text = taskID + " moves to the next free machine";
-    if (const ZezuzozTask* found = state.taskSource().task(taskID); found && found->pushed)
+    if (const ZezuzozTask* found = moves.taskSource().task(taskID); found && found->pushed)
         text += " · carries on from its last push";
-    state.showToast(std::move(text), "arrow.uturn.forward.circle.fill", Palette::building);
+    moves.showToast(std::move(text), "arrow.uturn.forward.circle.fill", Palette::building);
 }
 
 } // namespace
@@ -103,14 +102,14 @@ void resumeElsewhereLive(AppState& state, const std::string& taskID)
 
 void DemoOrganisation::dispatch()
 {
-    LocalDispatch::Outcome outcome = LocalDispatch::run(m_machines, m_queue, m_state.taskSource().tasks(), ZezuzozData::usageAccounts());
+    LocalDispatch::Outcome outcome = LocalDispatch::run(m_machines, m_queue, m_moves.taskSource().tasks(), ZezuzozData::usageAccounts());
     if (outcome.starts.empty())
         return;
     setMachines(std::move(outcome.machines));
     setQueue(std::move(outcome.queue));
     for (const LocalDispatch::Start& start : outcome.starts)
         startQueued(start.taskID);
-    m_state.showToast(*LocalDispatch::toastText(outcome.starts), "play.circle.fill", Palette::building);
+    m_moves.showToast(*LocalDispatch::toastText(outcome.starts), "play.circle.fill", Palette::building);
 }
 
 std::optional<std::string> DemoOrganisation::limitHit(const Machine& machine) const
@@ -140,7 +139,7 @@ void DemoOrganisation::pauseMachine(const std::string& id, std::optional<std::st
     const Machine* found = machine(id);
     if (!found)
         return;
-    const std::vector<Session> leaving = handOff ? handedOff(*found, m_state) : std::vector<Session>{};
+    const std::vector<Session> leaving = handOff ? handedOff(*found, m_moves.taskSource()) : std::vector<Session>{};
     changeMachine(*this, id, [&](Machine& m) {
         m.pause = Machine::Pause{until, handOff};
         std::erase_if(m.sessions, [&](const Session& s) {
@@ -153,7 +152,7 @@ void DemoOrganisation::pauseMachine(const std::string& id, std::optional<std::st
     queue.insert(queue.end(), m_queue.begin(), m_queue.end());
     setQueue(std::move(queue));
     for (const Session& session : leaving)
-        m_state.changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
+        m_moves.changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
             task.detail = "Handing off · resumes elsewhere";
             DemoTaskChanges::record(task, sessionAgent(task), "Checkpointed and left " + id + " (paused by its owner)");
         });
@@ -162,7 +161,7 @@ void DemoOrganisation::pauseMachine(const std::string& id, std::optional<std::st
         text += " until " + *until;
     if (!leaving.empty())
         text += " · handed off " + countOf(leaving.size(), "team session");
-    m_state.showToast(std::move(text), "pause.circle.fill", Palette::awaitingApproval);
+    m_moves.showToast(std::move(text), "pause.circle.fill", Palette::awaitingApproval);
     dispatch();
 }
 
@@ -170,7 +169,7 @@ void DemoOrganisation::resumeMachine(const std::string& id)
 {
     if (!changeMachine(*this, id, [](Machine& m) { m.pause.reset(); }))
         return;
-    m_state.showToast(id + " is taking work again", "play.circle.fill", Palette::merged);
+    m_moves.showToast(id + " is taking work again", "play.circle.fill", Palette::merged);
     dispatch();
 }
 
@@ -181,7 +180,7 @@ std::optional<std::string> DemoOrganisation::saveMachine(Machine machine, const 
     std::string text = machine.id + " saved · " + countText(std::size_t(machine.capacity), "slot", "slots") + ", "
         + std::to_string(machine.teamSlots) + " for the team";
     setMachines(MachineSaveRules::saved(m_machines, std::move(machine), editing));
-    m_state.showToast(std::move(text), "cpu", Palette::accent);
+    m_moves.showToast(std::move(text), "cpu", Palette::accent);
     dispatch();
     return std::nullopt;
 }
@@ -201,21 +200,21 @@ void DemoOrganisation::toggleOffline(const std::string& id)
     for (const Session& session : sessions) {
         if (session.isReview)
             continue;
-        m_state.changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
+        m_moves.changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
             task.detail = goingOffline ? offlineDetail(session) : std::string("Back online");
             DemoTaskChanges::record(task, sessionAgent(task), (goingOffline ? "Lost contact with " : "Reconnected to ") + id);
         });
     }
     if (goingOffline)
-        m_state.showToast(id + " went offline · " + countOf(sessions.size(), "session") + " paused", "wifi.slash", Palette::cancelled);
+        m_moves.showToast(id + " went offline · " + countOf(sessions.size(), "session") + " paused", "wifi.slash", Palette::cancelled);
     else
-        m_state.showToast(id + " is back online", "wifi", Palette::merged);
+        m_moves.showToast(id + " is back online", "wifi", Palette::merged);
 }
 
 void DemoOrganisation::resumeElsewhere(const std::string& taskID)
 {
-    if (m_state.taskSource().isLive())
-        return resumeElsewhereLive(m_state, taskID);
+    if (m_moves.taskSource().isLive())
+        return resumeElsewhereLive(m_moves, taskID);
     const auto where = sessionFor(taskID);
     if (!where)
         return;
@@ -224,12 +223,12 @@ void DemoOrganisation::resumeElsewhere(const std::string& taskID)
     std::vector<QueuedTask> queue{resumedEntry(taskID)};
     queue.insert(queue.end(), m_queue.begin(), m_queue.end());
     setQueue(std::move(queue));
-    const Agent who = m_state.taskSource().me();
-    m_state.changeSampleInPlace(taskID, [&](ZezuzozTask& task) {
+    const Agent who = m_moves.taskSource().me();
+    m_moves.changeSampleInPlace(taskID, [&](ZezuzozTask& task) {
         task.detail = "Queued · resuming from checkpoint";
         DemoTaskChanges::record(task, who, "Moved it off " + machineID + " to resume elsewhere");
     });
-    m_state.showToast(taskID + " is first in the queue · resumes from its last checkpoint", "arrow.uturn.forward.circle.fill", Palette::building);
+    m_moves.showToast(taskID + " is first in the queue · resumes from its last checkpoint", "arrow.uturn.forward.circle.fill", Palette::building);
     dispatch();
 }
 
@@ -237,7 +236,7 @@ void DemoOrganisation::resumeElsewhere(const std::string& taskID)
 
 std::string DemoOrganisation::waitingReason(const QueuedTask& queued) const
 {
-    return WaitingReasons::reason(queued, m_state.taskSource().task(queued.taskID), m_machines, ZezuzozData::usageAccounts());
+    return WaitingReasons::reason(queued, m_moves.taskSource().task(queued.taskID), m_machines, ZezuzozData::usageAccounts());
 }
 
 FleetFigures DemoOrganisation::fleet() const
@@ -274,7 +273,7 @@ std::set<std::string> DemoOrganisation::queuedIDs() const
 
 std::optional<MachineSession> DemoOrganisation::stranded(std::string_view taskID) const
 {
-    if (m_state.taskSource().isLive())
+    if (m_moves.taskSource().isLive())
         return std::nullopt;
     auto where = sessionFor(taskID);
     if (!where || !where->session.stranded)
@@ -284,14 +283,14 @@ std::optional<MachineSession> DemoOrganisation::stranded(std::string_view taskID
 
 std::optional<LiveStranding> DemoOrganisation::liveStranded(std::string_view taskID) const
 {
-    if (!m_state.taskSource().isLive())
+    if (!m_moves.taskSource().isLive())
         return std::nullopt;
-    const ZezuzozTask* found = m_state.taskSource().task(taskID);
+    const ZezuzozTask* found = m_moves.taskSource().task(taskID);
     if (!found || !found->machine || found->hand)
         return std::nullopt;
     if (found->state != TaskState::planning && found->state != TaskState::building && found->state != TaskState::reviewing)
         return std::nullopt;
-    const auto& machines = m_state.client().feed().machines();
+    const auto& machines = m_client.feed().machines();
     const auto record = std::ranges::find(machines, found->machine->view(), &Wire::Machine::id);
     if (record == machines.end())
         return LiveStranding{*found->machine, "was removed", std::nullopt};

@@ -4,7 +4,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -18,20 +17,20 @@ bool DemoOrganisation::requestMockupChange(const std::string& id, const Mockup& 
     const std::optional<Wire::ClientMessageTaskMockupChange> message = Wire::askMockupChange(id, mockup.id, text);
     if (!message)
         return false;
-    if (m_state.client().isSignedIn())
-        return m_state.sendAction(*message);
+    if (m_client.isSignedIn())
+        return m_moves.sendAction(*message);
     auto steering = m_steering;
-    steering[id].push_back(ChangeRequest{QUuid::createUuid(), m_state.taskSource().me(), message->text, "Mockup: " + mockup.title,
+    steering[id].push_back(ChangeRequest{QUuid::createUuid(), m_moves.taskSource().me(), message->text, "Mockup: " + mockup.title,
         ChangeRequest::Status::queued, "now", "Next mockup version"});
     setSteering(std::move(steering));
-    std::vector<ZezuzozTask> list = m_state.taskSource().tasks();
+    std::vector<ZezuzozTask> list = m_moves.taskSource().tasks();
     if (const auto found = std::ranges::find(list, id, &ZezuzozTask::id); found != list.end()) {
         if (const auto shown = std::ranges::find(found->mockups, mockup.id, &Mockup::id); shown != found->mockups.end())
             shown->status = Mockup::Status::changesRequested;
-        m_state.setTasks(std::move(list));
+        m_moves.setTasks(std::move(list));
     }
-    const ZezuzozTask* owner = m_state.taskSource().task(id);
+    const ZezuzozTask* owner = m_moves.taskSource().task(id);
     const std::string agent = owner && owner->agent ? owner->agent->name : "Agent";
-    m_state.showToast(agent + " will post mockup v" + std::to_string(mockup.version + 1), "paintbrush.pointed.fill", Palette::planning);
+    m_moves.showToast(agent + " will post mockup v" + std::to_string(mockup.version + 1), "paintbrush.pointed.fill", Palette::planning);
     return true;
 }

@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
@@ -31,10 +31,12 @@ std::string worktreeLog(const std::string& id)
 
 } // namespace
 
-DemoOrganisation::DemoOrganisation(AppState& state, LiveData& liveData)
-    : m_state(state),
+DemoOrganisation::DemoOrganisation(const DefaultsStore& appDefaults, ZezuzozClient& client, Clock& clock, LiveData& liveData, Moves moves)
+    : m_client(client),
+      m_clock(clock),
       m_liveData(liveData),
-      m_records{.tasks = DemoTaskList::build(state.appDefaults().string("diagramsource")),
+      m_moves(std::move(moves)),
+      m_records{.tasks = DemoTaskList::build(appDefaults.string("diagramsource")),
           .acceptances = ZezuzozData::seedAcceptances()},
       m_mockIntake(ZezuzozData::seedIntake()),
       m_queue(ZezuzozData::seedQueue()),
@@ -52,27 +54,27 @@ void DemoOrganisation::setInboxTeamOnly(bool teamOnly)
 void DemoOrganisation::clear(bool goals)
 {
     assignTelling(*this, m_empty, true, &DemoOrganisation::changed);
-    m_state.setTasks({});
+    m_moves.setTasks({});
     setIntake({});
-    m_state.notesAndDocs().setNotes({});
-    m_state.notesAndDocs().setSelectedNote(std::nullopt);
+    m_moves.notesAndDocs().setNotes({});
+    m_moves.notesAndDocs().setSelectedNote(std::nullopt);
     if (goals) {
         assignTelling(*this, m_noGoals, true, &DemoOrganisation::changed);
         m_liveData.setGoals(std::vector<Goal>{});
     }
-    const Destination& shown = m_state.navigation().destination();
-    const bool leavesGoalPage = m_state.goals().hasNoGoals() && shown.kind() == Destination::Kind::goal;
-    m_state.setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : shown);
+    const Destination& shown = m_moves.navigation().destination();
+    const bool leavesGoalPage = m_moves.goals().hasNoGoals() && shown.kind() == Destination::Kind::goal;
+    m_moves.setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : shown);
 }
 
 const std::vector<IntakeRequest>& DemoOrganisation::intake() const
 {
-    return m_state.taskSource().isLive() ? m_state.client().intake() : m_mockIntake;
+    return m_moves.taskSource().isLive() ? m_client.intake() : m_mockIntake;
 }
 
 void DemoOrganisation::setIntake(std::vector<IntakeRequest> requests)
 {
-    if (m_state.taskSource().isLive())
+    if (m_moves.taskSource().isLive())
         return;
     m_mockIntake = std::move(requests);
     emit changed();
@@ -110,10 +112,10 @@ Machine DemoOrganisation::setupMachine(const MachineSheet& sheet) const
 
 void DemoOrganisation::update(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    if (m_state.taskSource().isLive())
+    if (m_moves.taskSource().isLive())
         return;
-    if (!m_state.changeSampleInPlace(id, change))
-        m_state.taskForAction(id, "change of a sample task");
+    if (!m_moves.changeSampleInPlace(id, change))
+        m_moves.taskForAction(id, "change of a sample task");
 }
 
 void DemoOrganisation::startQueued(const std::string& id)

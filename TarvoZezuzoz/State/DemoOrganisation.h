@@ -3,10 +3,10 @@
 // The sample organisation's own records and roads, kept while no factory is signed in: its tasks,
 // risk policy and check logs, its intake and recurring runs, the local queue and machines model with
 // its dispatcher, the scripted sessions and the records demo actions add. Members that have a
-// signed-in road read the client through the app state and act exactly as the factory would have
-// them act.
+// signed-in road read the client and act exactly as the factory would have them act.
 
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
+#include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
@@ -16,7 +16,9 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
+#include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/Planning.h>
 
@@ -31,15 +33,39 @@
 #include <string_view>
 #include <vector>
 
-class AppState;
+class Clock;
+class Composer;
+class DefaultsStore;
+class GoalList;
 class LiveData;
+class Navigation;
+class NotesAndDocs;
+class ZezuzozClient;
 
 class DemoOrganisation final : public QObject {
     Q_OBJECT
 
 public:
-    // `liveData` holds the goals the sample organisation shows, which the scripted demo may empty.
-    DemoOrganisation(AppState& state, LiveData& liveData);
+    // What the whole state does and tells for this family, each named as on `AppState`. The task
+    // source and the families it reaches are made after it, as they read its records, so it is handed
+    // the state's way to each rather than the family itself.
+    struct Moves {
+        ShowToast showToast;
+        std::function<bool(const Wire::ClientMessage&)> sendAction;
+        std::function<void(std::vector<ZezuzozTask>)> setTasks;
+        std::function<bool(const std::string&, const std::function<void(ZezuzozTask&)>&)> changeSampleInPlace;
+        std::function<const ZezuzozTask*(std::string_view id, std::string_view action)> taskForAction;
+        std::function<void(Destination)> setDestination;
+        std::function<const TaskSource&()> taskSource;
+        std::function<Composer&()> composer;
+        std::function<NotesAndDocs&()> notesAndDocs;
+        std::function<const Navigation&()> navigation;
+        std::function<const GoalList&()> goals;
+    };
+
+    // `appDefaults` names the sample diagrams' source; `liveData` holds the goals the sample
+    // organisation shows, which the scripted demo may empty; `clock` times the scripted replies.
+    DemoOrganisation(const DefaultsStore& appDefaults, ZezuzozClient& client, Clock& clock, LiveData& liveData, Moves moves);
 
     // What the sample organisation holds in place of the factory's records. The family that shows a
     // record writes it and tells the change: the tasks `TaskSource::tasksChanged`, the policy and the
@@ -194,8 +220,10 @@ private:
     void answerSampleQuestion(const std::string& id, const std::string& text);
     std::vector<Wire::Recurring> sampleRecurringRuns() const;
 
-    AppState& m_state;
+    ZezuzozClient& m_client;
+    Clock& m_clock;
     LiveData& m_liveData;
+    Moves m_moves;
     Records m_records;
     bool m_noGoals = false;
     bool m_empty = false;

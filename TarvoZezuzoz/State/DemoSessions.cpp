@@ -3,12 +3,10 @@
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/TaskOperations.h>
-
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/State/Told.h>
 
@@ -40,22 +38,22 @@ SessionDriver DemoOrganisation::driver(std::string_view taskID) const
 bool DemoOrganisation::iDrive(std::string_view taskID) const
 {
     const SessionDriver current = driver(taskID);
-    return current.person && isSameMember(*current.person, m_state.taskSource().me());
+    return current.person && isSameMember(*current.person, m_moves.taskSource().me());
 }
 
 void DemoOrganisation::takeWheel(const std::string& taskID)
 {
-    const Agent person = m_state.taskSource().me();
+    const Agent person = m_moves.taskSource().me();
     auto drivers = m_sessionDrivers;
     drivers[taskID] = SessionDriver::byPerson(person);
     setSessionDrivers(std::move(drivers));
-    appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::system, SessionScript::tookWheelLine(person, agentOf(m_state.taskSource().task(taskID)))}});
+    appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::system, SessionScript::tookWheelLine(person, agentOf(m_moves.taskSource().task(taskID)))}});
     recordSessionActivity(taskID, "Took over the live session");
 }
 
 void DemoOrganisation::handBack(const std::string& taskID)
 {
-    const std::optional<Agent> agent = agentOf(m_state.taskSource().task(taskID));
+    const std::optional<Agent> agent = agentOf(m_moves.taskSource().task(taskID));
     auto drivers = m_sessionDrivers;
     drivers[taskID] = SessionDriver::agent();
     setSessionDrivers(std::move(drivers));
@@ -69,7 +67,7 @@ void DemoOrganisation::sendToSession(const std::string& taskID, const std::strin
     if (line.empty())
         return;
     appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::user, line}});
-    m_state.clock().after(SessionScript::replyDelay, this, [this, taskID, line] {
+    m_clock.after(SessionScript::replyDelay, this, [this, taskID, line] {
         appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::assistant, SessionScript::reply(line)}});
     });
 }
@@ -77,23 +75,23 @@ void DemoOrganisation::sendToSession(const std::string& taskID, const std::strin
 // The demo factory takes the answer into planning.
 void DemoOrganisation::answerSampleQuestion(const std::string& id, const std::string& text)
 {
-    const Agent who = m_state.taskSource().me();
-    if (!m_state.taskSource().isLive())
-        m_state.changeSampleInPlace(id, [&](ZezuzozTask& task) {
+    const Agent who = m_moves.taskSource().me();
+    if (!m_moves.taskSource().isLive())
+        m_moves.changeSampleInPlace(id, [&](ZezuzozTask& task) {
             task.needsYou = false;
             task.question.reset();
             task.detail = "Drafting plan";
             task.liveLog = "Planning with your answer: " + text;
             DemoTaskChanges::record(task, who, "Answered in the live session: " + text);
         });
-    m_state.showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
+    m_moves.showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
 }
 
 void DemoOrganisation::answerInSession(const std::string& taskID, const std::string& option)
 {
     appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::user, option}});
     answerSampleQuestion(taskID, option);
-    m_state.clock().after(SessionScript::replyDelay, this, [this, taskID, option] {
+    m_clock.after(SessionScript::replyDelay, this, [this, taskID, option] {
         auto lines = m_sessionLines;
         auto& added = lines[taskID];
         added.push_back(TermLine{TermLine::Text{TermLine::Kind::assistant, SessionScript::answerFollowUp(option)}});
@@ -116,8 +114,8 @@ void DemoOrganisation::appendSessionLine(const std::string& taskID, TermLine lin
 
 void DemoOrganisation::recordSessionActivity(const std::string& taskID, std::string text)
 {
-    if (m_state.taskSource().isLive())
+    if (m_moves.taskSource().isLive())
         return;
-    const std::string who = m_state.taskSource().me().name;
-    m_state.changeSampleInPlace(taskID, [&](ZezuzozTask& task) { DemoTaskChanges::record(task, who, std::move(text)); });
+    const std::string who = m_moves.taskSource().me().name;
+    m_moves.changeSampleInPlace(taskID, [&](ZezuzozTask& task) { DemoTaskChanges::record(task, who, std::move(text)); });
 }

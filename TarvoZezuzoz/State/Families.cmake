@@ -22,7 +22,7 @@ set(state_uses_CommandPalette AppState Composer Navigation NotesAndDocs Preferen
 set(state_uses_InboxState DemoOrganisation GoalList Preferences TaskOperations)
 set(state_uses_GoalList DemoOrganisation Navigation)
 set(state_uses_TaskOperations Composer DemoOrganisation FactoryReader Sheets)
-set(state_uses_DemoOrganisation AppState Composer GoalList Navigation NotesAndDocs TaskOperations)
+set(state_uses_DemoOrganisation Composer GoalList Navigation NotesAndDocs)
 # The demo's hands: a script's steps act on every family.
 set(state_uses_ScriptPlayer AppState CommandPalette Composer DemoOrganisation GoalList InboxState Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
 set(state_uses_ShownAges FactoryReader)

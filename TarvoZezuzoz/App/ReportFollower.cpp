@@ -27,6 +27,6 @@ void followChange(const ZezuzozClient& client, ErrorReports& reports)
 void followFactoryInReports(ZezuzozClient& client, ErrorReports& reports)
 {
     describeFactory(client, reports);
-    QObject::connect(&client, &ZezuzozClient::factoryChanged, &reports,
+    QObject::connect(&client.records(), &ZezuzozRecords::factoryChanged, &reports,
                      [&client, &reports] { followChange(client, reports); });
 }

@@ -1,16 +1,16 @@
 #include "ClientFollow.h"
 
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 ClientFollow::ClientFollow(std::function<void()> refresh, QObject* parent) : QObject(parent), m_refresh(*this, std::move(refresh)) {}
 
-ClientFollow::ClientFollow(const FactoryReader& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent)
+ClientFollow::ClientFollow(const ZezuzozRecords& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent)
     : ClientFollow(std::move(refresh), parent)
 {
     follow(reader, changes);
 }
 
-void ClientFollow::follow(const FactoryReader& reader, const std::vector<Signal>& changes)
+void ClientFollow::follow(const ZezuzozRecords& reader, const std::vector<Signal>& changes)
 {
     for (const Signal signal : changes)
         connect(&reader, signal, this, &ClientFollow::schedule);

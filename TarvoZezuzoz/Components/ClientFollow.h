@@ -12,23 +12,23 @@
 #include <functional>
 #include <vector>
 
-class FactoryReader;
+class ZezuzozRecords;
 
 class ClientFollow final : public QObject {
     Q_OBJECT
 
 public:
-    using Signal = void (FactoryReader::*)();
+    using Signal = void (ZezuzozRecords::*)();
 
     ClientFollow(std::function<void()> refresh, QObject* parent);
     // Follows the reader's `changes` from the start.
-    ClientFollow(const FactoryReader& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent);
+    ClientFollow(const ZezuzozRecords& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent);
 
     void schedule() { m_refresh.schedule(); }
     // Runs a scheduled refresh now.
     void flush() { m_refresh.flush(); }
     // Schedules the refresh on each of the reader's `changes`.
-    void follow(const FactoryReader& reader, const std::vector<Signal>& changes);
+    void follow(const ZezuzozRecords& reader, const std::vector<Signal>& changes);
 
 private:
     CoalescedCall m_refresh;

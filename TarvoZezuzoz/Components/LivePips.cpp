@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Components/LivePips.h>
 
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QPainter>
 
@@ -31,12 +31,12 @@ QFont moreFont(double size)
 
 } // namespace LivePipsDrawing
 
-LivePips::LivePips(Wire::Machine machine, double size, bool sharedOnly, const FactoryReader* factory, QWidget* parent)
+LivePips::LivePips(Wire::Machine machine, double size, bool sharedOnly, const ZezuzozRecords* factory, QWidget* parent)
     : QWidget(parent), m_machine(std::move(machine)), m_size(size), m_sharedOnly(sharedOnly), m_factory(factory)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (m_factory)
-        connect(m_factory, &FactoryReader::feedTasksChanged, this, &LivePips::recount);
+        connect(m_factory, &ZezuzozRecords::feedTasksChanged, this, &LivePips::recount);
     recount();
 }
 

@@ -11,14 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
-class FactoryReader;
+class ZezuzozRecords;
 
 class LivePips final : public QWidget {
     Q_OBJECT
 
 public:
     // `factory` supplies the tasks that tell whose sessions are a teammate's; none knows no tasks.
-    LivePips(Wire::Machine machine, double size, bool sharedOnly, const FactoryReader* factory = nullptr, QWidget* parent = nullptr);
+    LivePips(Wire::Machine machine, double size, bool sharedOnly, const ZezuzozRecords* factory = nullptr, QWidget* parent = nullptr);
 
     void setMachine(Wire::Machine machine);
     const LivePipRules::Row& row() const { return m_row; }
@@ -35,6 +35,6 @@ private:
     Wire::Machine m_machine;
     double m_size;
     bool m_sharedOnly;
-    QPointer<const FactoryReader> m_factory;
+    QPointer<const ZezuzozRecords> m_factory;
     LivePipRules::Row m_row;
 };

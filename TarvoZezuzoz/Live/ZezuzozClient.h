@@ -4,9 +4,9 @@
 // factory has sent about its organisation, the live socket, and the factories signed in to before.
 // The kit's FeedState holds the organisation as the factory sends it; this class adds what the app
 // keeps besides (notes, memories, drafts, runs, settings, session streams, replies), signs in,
-// switches and signs out, sends every action as one client message, and tells views what changed
-// with one signal per field group. GUI thread only; switching factories empties and refills the
-// same object.
+// switches and signs out, sends every action as one client message, and tells what changed on its
+// records part (`records()`), one signal per field group. GUI thread only; switching factories
+// empties and refills the same object.
 
 #include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Live/GoalFollows.h>
@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozFileOpener.h>
 #include <TarvoZezuzoz/Live/ZezuzozIcon.h>
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
@@ -334,6 +335,9 @@ public:
     // calls (icon removal, display name, enrolment), attachments, the factory's icon, review data
     // (diffs, commits, threads, check logs, time by goal) and machines (runner updates, agent
     // sign-in). Each is emptied with the rest of the factory's state on sign-out and switch.
+    // The records as views read them, and the signals that tell their changes.
+    ZezuzozRecords& records() { return m_records; }
+    const ZezuzozRecords& records() const { return m_records; }
     ZezuzozRequests& requests() { return m_requests; }
     ZezuzozAttachments& attachments() { return m_attachments; }
     const ZezuzozAttachments& attachments() const { return m_attachments; }
@@ -352,65 +356,6 @@ public:
 
     // Applies one server message; the receive path calls it, tests and the demo may too.
     void apply(Wire::ServerToClient message);
-
-signals:
-    void statusChanged();
-    // server, token, org or display name
-    void factoryChanged();
-    void savedFactoriesChanged();
-    void meChanged();
-    // The remembered factory's token is not in the store (or the store failed): only a new
-    // sign-in brings it back.
-    void tokenMissing();
-    void membersChanged();
-    void machinesChanged();
-    // The machines are as they were, but an age made from them (a reading's, or an offline
-    // machine's time since it was last seen) reads otherwise by now.
-    void machineAgesChanged();
-    // The minute's look at ages was taken: a screen whose own ages read otherwise by now makes them again.
-    void agesTicked();
-    void taskChangesChanged();
-    void goalsChanged();
-    // The feed's task records (`feed().tasks()`), which the task models are made from.
-    void feedTasksChanged();
-    void factoryTasksChanged();
-    // Told with every `factoryTasksChanged`: the ids of the task view models that came, went or changed.
-    void factoryTaskChanges(const ListChanges& changes);
-    void zezuzozGoalsChanged();
-    void riskChanged();
-    void intakeChanged();
-    void followsChanged();
-    void onlineChanged();
-    void policyChanged();
-    void reposChanged();
-    void versionsChanged();
-    void githubStatusChanged();
-    void recurringChanged();
-    void docsChanged();
-    void docThreadsChanged();
-    void decisionsChanged();
-    void pagingChanged();
-    void notesChanged();
-    void memoriesChanged();
-    void draftsChanged();
-    void runsChanged();
-    void quietHoursChanged();
-    void settingsChanged();
-    void statsChanged();
-    void dayReportChanged();
-    void toastChanged();
-    void noticeChanged();
-    // The factory refused something without naming the request: any action under way may be it.
-    void refusedUnnamed();
-    void savingGoalChanged();
-    void goalSaveAnswered();
-    void endsChanged();
-    void sessionPromptsChanged();
-    void sessionStoresChanged();
-    void pendingDocRequestChanged();
-    void goalRenamesChanged();
-    void sidebarPicksChanged();
-    void goalOrderChanged();
 
 private slots:
     void prepareForSleep(bool goingToSleep);
@@ -455,12 +400,12 @@ private:
     void watchSleep();
     // Stores a field and tells its group, only when the value changed.
     template <class T>
-    void assign(T& field, T value, void (ZezuzozClient::*signal)())
+    void assign(T& field, T value, void (ZezuzozRecords::*signal)())
     {
         if (field == value)
             return;
         field = std::move(value);
-        emit(this->*signal)();
+        emit(m_records.*signal)();
     }
     void setNotice(std::optional<std::string> text);
 
@@ -533,6 +478,7 @@ private:
     void remember();
     void adopt(const boost::urls::url& server, std::string token, std::string org);
 
+    ZezuzozRecords m_records;
     UserDefaults& m_defaults;
     Keychain m_keychain;
     HTTPTransport& m_transport;

@@ -11,30 +11,30 @@ namespace {
 // Signals of the feed's collections, each told once per message.
 struct CollectionSignal {
     FeedCollection collection;
-    void (ZezuzozClient::*signal)();
+    void (ZezuzozRecords::*signal)();
 };
 
 constexpr CollectionSignal collectionSignals[] = {
-    {FeedCollection::org, &ZezuzozClient::factoryChanged},
-    {FeedCollection::me, &ZezuzozClient::meChanged},
-    {FeedCollection::members, &ZezuzozClient::membersChanged},
-    {FeedCollection::machines, &ZezuzozClient::machinesChanged},
-    {FeedCollection::goals, &ZezuzozClient::goalsChanged},
-    {FeedCollection::repos, &ZezuzozClient::reposChanged},
-    {FeedCollection::secrets, &ZezuzozClient::reposChanged},
-    {FeedCollection::mergeHolds, &ZezuzozClient::reposChanged},
-    {FeedCollection::tasks, &ZezuzozClient::feedTasksChanged},
-    {FeedCollection::intake, &ZezuzozClient::intakeChanged},
-    {FeedCollection::follows, &ZezuzozClient::followsChanged},
-    {FeedCollection::online, &ZezuzozClient::onlineChanged},
-    {FeedCollection::versions, &ZezuzozClient::versionsChanged},
-    {FeedCollection::githubStatus, &ZezuzozClient::githubStatusChanged},
-    {FeedCollection::policy, &ZezuzozClient::policyChanged},
-    {FeedCollection::recurring, &ZezuzozClient::recurringChanged},
-    {FeedCollection::docs, &ZezuzozClient::docsChanged},
-    {FeedCollection::docThreads, &ZezuzozClient::docThreadsChanged},
-    {FeedCollection::decisions, &ZezuzozClient::decisionsChanged},
-    {FeedCollection::paging, &ZezuzozClient::pagingChanged},
+    {FeedCollection::org, &ZezuzozRecords::factoryChanged},
+    {FeedCollection::me, &ZezuzozRecords::meChanged},
+    {FeedCollection::members, &ZezuzozRecords::membersChanged},
+    {FeedCollection::machines, &ZezuzozRecords::machinesChanged},
+    {FeedCollection::goals, &ZezuzozRecords::goalsChanged},
+    {FeedCollection::repos, &ZezuzozRecords::reposChanged},
+    {FeedCollection::secrets, &ZezuzozRecords::reposChanged},
+    {FeedCollection::mergeHolds, &ZezuzozRecords::reposChanged},
+    {FeedCollection::tasks, &ZezuzozRecords::feedTasksChanged},
+    {FeedCollection::intake, &ZezuzozRecords::intakeChanged},
+    {FeedCollection::follows, &ZezuzozRecords::followsChanged},
+    {FeedCollection::online, &ZezuzozRecords::onlineChanged},
+    {FeedCollection::versions, &ZezuzozRecords::versionsChanged},
+    {FeedCollection::githubStatus, &ZezuzozRecords::githubStatusChanged},
+    {FeedCollection::policy, &ZezuzozRecords::policyChanged},
+    {FeedCollection::recurring, &ZezuzozRecords::recurringChanged},
+    {FeedCollection::docs, &ZezuzozRecords::docsChanged},
+    {FeedCollection::docThreads, &ZezuzozRecords::docThreadsChanged},
+    {FeedCollection::decisions, &ZezuzozRecords::decisionsChanged},
+    {FeedCollection::paging, &ZezuzozRecords::pagingChanged},
 };
 
 ZezuzozClient::Note noteOf(const Wire::Note& note)
@@ -131,32 +131,32 @@ void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
     ends.reserve(snapshot.ended.size());
     for (Wire::EndedSession& ended : snapshot.ended)
         ends.push_back({std::move(ended.machine), std::move(ended.end)});
-    assign(m_ends, std::move(ends), &ZezuzozClient::endsChanged);
+    assign(m_ends, std::move(ends), &ZezuzozRecords::endsChanged);
 
     std::vector<Note> notes;
     for (const Wire::Note& note : snapshot.notes)
         notes.push_back(noteOf(note));
-    assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
-    assign(m_memories, std::move(snapshot.memories).value_or(std::vector<Wire::Memory>{}), &ZezuzozClient::memoriesChanged);
+    assign(m_notes, std::move(notes), &ZezuzozRecords::notesChanged);
+    assign(m_memories, std::move(snapshot.memories).value_or(std::vector<Wire::Memory>{}), &ZezuzozRecords::memoriesChanged);
     if (m_notifier)
         m_notifier->setQuietHours(snapshot.quietHours);
-    assign(m_quietHours, std::move(snapshot.quietHours), &ZezuzozClient::quietHoursChanged);
+    assign(m_quietHours, std::move(snapshot.quietHours), &ZezuzozRecords::quietHoursChanged);
 
     assign(m_setupRuns, keyed(std::move(snapshot.setupRuns), &OwnKinds::setupRunKey),
-           &ZezuzozClient::runsChanged);
+           &ZezuzozRecords::runsChanged);
     assign(m_scoutRuns, keyed(std::move(snapshot.scoutRuns), [](const Wire::ScoutRun& run) { return run.goal; }),
-           &ZezuzozClient::runsChanged);
+           &ZezuzozRecords::runsChanged);
 
-    assign(m_prompts, std::move(snapshot.prompts), &ZezuzozClient::settingsChanged);
-    assign(m_connectors, std::move(snapshot.connectors), &ZezuzozClient::settingsChanged);
-    assign(m_integrations, std::move(snapshot.integrations), &ZezuzozClient::settingsChanged);
+    assign(m_prompts, std::move(snapshot.prompts), &ZezuzozRecords::settingsChanged);
+    assign(m_connectors, std::move(snapshot.connectors), &ZezuzozRecords::settingsChanged);
+    assign(m_integrations, std::move(snapshot.integrations), &ZezuzozRecords::settingsChanged);
     assign(m_repoScripts, std::move(snapshot.scripts).value_or(std::vector<Wire::RepoWorktreeScripts>{}),
-           &ZezuzozClient::settingsChanged);
-    assign(m_repoOwners, std::move(snapshot.repoOwners).value_or(std::vector<std::string>{}), &ZezuzozClient::settingsChanged);
-    assign(m_githubApp, std::move(snapshot.githubApp), &ZezuzozClient::settingsChanged);
+           &ZezuzozRecords::settingsChanged);
+    assign(m_repoOwners, std::move(snapshot.repoOwners).value_or(std::vector<std::string>{}), &ZezuzozRecords::settingsChanged);
+    assign(m_githubApp, std::move(snapshot.githubApp), &ZezuzozRecords::settingsChanged);
     assign(m_runnerReleases, std::move(snapshot.runnerReleases).value_or(std::vector<Wire::RunnerRelease>{}),
-           &ZezuzozClient::versionsChanged);
-    assign(m_serverUpdate, std::move(snapshot.serverUpdate), &ZezuzozClient::versionsChanged);
+           &ZezuzozRecords::versionsChanged);
+    assign(m_serverUpdate, std::move(snapshot.serverUpdate), &ZezuzozRecords::versionsChanged);
     m_echoesRequestIds = snapshot.echoesRequestIds.value_or(false);
 }
 
@@ -169,7 +169,7 @@ void ZezuzozClient::afterSnapshot()
     if (m_feed.policy())
         takeFactoryPolicy(*m_feed.policy());
     m_optimistic.clear();
-    assign(m_org, m_feed.org(), &ZezuzozClient::factoryChanged);
+    assign(m_org, m_feed.org(), &ZezuzozRecords::factoryChanged);
     resubscribeEvents();
     remember();
     if (m_viewing)
@@ -182,12 +182,12 @@ void ZezuzozClient::announce(const FeedChange& change)
     if (change.empty())
         return;
     updateViewModels(change);
-    std::vector<void (ZezuzozClient::*)()> told;
+    std::vector<void (ZezuzozRecords::*)()> told;
     for (const CollectionSignal& row : collectionSignals) {
         if (!change.touches(row.collection) || std::find(told.begin(), told.end(), row.signal) != told.end())
             continue;
         told.push_back(row.signal);
-        emit(this->*row.signal)();
+        emit(m_records.*row.signal)();
     }
 }
 
@@ -203,7 +203,7 @@ void ZezuzozClient::applyGoalRename(const Wire::Goal& goal)
             current = goal.name;
     renames[held->name] = goal.name;
     renames.erase(goal.name);
-    assign(m_goalRenames, std::move(renames), &ZezuzozClient::goalRenamesChanged);
+    assign(m_goalRenames, std::move(renames), &ZezuzozRecords::goalRenamesChanged);
 }
 
 // A local edit waiting to be saved wins over the factory's copy.
@@ -218,14 +218,14 @@ void ZezuzozClient::applyNote(const Wire::Note& wire)
         *held = std::move(note);
     else
         notes.insert(notes.begin(), std::move(note));
-    assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
+    assign(m_notes, std::move(notes), &ZezuzozRecords::notesChanged);
 }
 
 void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
 {
     closeSessionStore(ended.end.id);
     if (m_sessionPrompts.erase(ended.end.id) > 0)
-        emit sessionPromptsChanged();
+        emit m_records.sessionPromptsChanged();
     if (ended.end.by == "zezuzoz")
         return;
     std::optional<std::string> task;
@@ -238,7 +238,7 @@ void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
     ends.insert(ends.begin(), EndRecord{std::move(ended.machine), std::move(ended.end), std::move(task)});
     if (ends.size() > endsKept)
         ends.resize(endsKept);
-    assign(m_ends, std::move(ends), &ZezuzozClient::endsChanged);
+    assign(m_ends, std::move(ends), &ZezuzozRecords::endsChanged);
 }
 
 void ZezuzozClient::applyEvents(Wire::ServerToClientSessionEvents& events)
@@ -271,7 +271,7 @@ void ZezuzozClient::notePrompts(const Wire::ServerToClientSessionEvents& events)
                   && known->second.resolved == last->resolved))
         return;
     m_sessionPrompts[events.id] = std::move(*last);
-    emit sessionPromptsChanged();
+    emit m_records.sessionPromptsChanged();
 }
 
 bool ZezuzozClient::promptResolved(const std::string& session) const
@@ -287,7 +287,7 @@ void ZezuzozClient::takeFactoryPolicy(const Wire::RiskPolicy& policy)
     const auto before = m_policyEditing.mark();
     m_policyEditing.take(policy);
     if (m_policyEditing.mark() != before)
-        emit policyChanged();
+        emit m_records.policyChanged();
 }
 
 // A failed request that has a waiting state of its own ends that state quietly; every other
@@ -299,7 +299,7 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
         return false;
     // A refused doc is never opened later: a doc that happens to carry its title is not it.
     if (request.starts_with(docCreatePrefix) && m_pendingDocRequest && request.substr(docCreatePrefix.size()) == *m_pendingDocRequest)
-        assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
+        assign(m_pendingDocRequest, {}, &ZezuzozRecords::pendingDocRequestChanged);
     if (request.starts_with(eventsPrefix)) {
         if (NativeSessionStore* found = sessionStore(std::string(request.substr(eventsPrefix.size()))))
             found->setUnavailable(true);
@@ -316,13 +316,13 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
     // while a machine's change waits is that change's; the window is told too.
     if (!error.requestId && m_policyEditing.mark() == SettingsRules::PolicyEditing::Mark::pending) {
         m_policyEditing.refuse(error.message);
-        emit policyChanged();
+        emit m_records.policyChanged();
     } else if (!error.requestId) {
         m_machines.refuseChange(error.message);
     }
     setNotice(error.message);
     if (!error.requestId)
-        emit refusedUnnamed();
+        emit m_records.refusedUnnamed();
     return false;
 }
 
@@ -330,7 +330,7 @@ void ZezuzozClient::answerGoalSave(GoalSaveAnswer answer)
 {
     m_awaitedGoalSave.reset();
     m_goalSaveAnswer = std::move(answer);
-    emit goalSaveAnswered();
+    emit m_records.goalSaveAnswered();
 }
 
 void ZezuzozClient::recogniseCreatedDoc(const Wire::ServerToClient& message)
@@ -338,7 +338,7 @@ void ZezuzozClient::recogniseCreatedDoc(const Wire::ServerToClient& message)
     const std::optional<std::string> id = createdDocId(m_pendingDocRequest, message);
     if (!id)
         return;
-    assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
+    assign(m_pendingDocRequest, {}, &ZezuzozRecords::pendingDocRequestChanged);
     if (onDocCreated)
         onDocCreated(*id);
 }

@@ -116,8 +116,8 @@ void ZezuzozClient::setTasks(std::vector<ZezuzozTask> tasks, bool reset)
 void ZezuzozClient::tellTasks(const ListChanges& changes)
 {
     ++m_tasksRevision;
-    emit factoryTasksChanged();
-    emit factoryTaskChanges(changes);
+    emit m_records.factoryTasksChanged();
+    emit m_records.factoryTaskChanges(changes);
     followAges();
 }
 
@@ -164,13 +164,13 @@ void ZezuzozClient::refreshAges()
         rebuildRisk();
     if (m_machineAgesTrueUntil <= now) {
         followMachineAges();
-        emit machineAgesChanged();
+        emit m_records.machineAgesChanged();
     }
     if (told.updated.empty())
         followAges();
     else
         tellTasks(told);
-    emit agesTicked();
+    emit m_records.agesTicked();
 }
 
 void ZezuzozClient::expect(const std::string& taskId, const std::function<void(ZezuzozTask&)>& change)
@@ -253,7 +253,7 @@ void ZezuzozClient::rebuildIntake()
     for (const Wire::IntakeRequest& request : m_feed.intake())
         m_intake.push_back(LiveAdapter::request(request, m_feed.goals(), m_feed.members(), ages));
     m_intakeTrueUntil = ages.trueUntil();
-    emit intakeChanged();
+    emit m_records.intakeChanged();
     followAges();
 }
 
@@ -328,7 +328,7 @@ void ZezuzozClient::rebuildGoals()
         goals.push_back(std::move(model));
     }
     m_zezuzozGoals = std::move(goals);
-    emit zezuzozGoalsChanged();
+    emit m_records.zezuzozGoalsChanged();
     if (m_liveData)
         m_liveData->setGoals(m_server ? std::optional(m_zezuzozGoals) : std::nullopt);
 }
@@ -372,6 +372,6 @@ void ZezuzozClient::rebuildRisk()
                 ages.ago(acceptance.at), acceptance.note});
     }
     m_riskTrueUntil = ages.trueUntil();
-    emit riskChanged();
+    emit m_records.riskChanged();
     followAges();
 }

@@ -22,7 +22,7 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
     entry.diff = ChangesLoad::loading;
     entry.files = std::make_shared<const std::vector<DiffFile>>();
     const std::uint64_t load = ++m_diffLoads[task];
-    emit taskChangesChanged();
+    emit m_records.taskChangesChanged();
     const QPointer<ZezuzozClient> self(this);
     const auto settle = [self, task, key, load](ChangesLoad outcome, std::vector<DiffFile> files) {
         if (!self || self->m_diffLoads[task] != load)
@@ -32,7 +32,7 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
             return;
         current.diff = outcome;
         current.files = std::make_shared<const std::vector<DiffFile>>(std::move(files));
-        emit self->taskChangesChanged();
+        emit self->m_records.taskChangesChanged();
     };
     const auto api = m_requests.signedIn();
     if (!api)
@@ -62,7 +62,7 @@ void ZezuzozClient::loadCommits(const std::string& task, const std::string& key)
     entry.commitsKey = key;
     entry.commits = ChangesLoad::loading;
     entry.commitList.clear();
-    emit taskChangesChanged();
+    emit m_records.taskChangesChanged();
     const QPointer<ZezuzozClient> self(this);
     const auto settle = [self, task, key](ChangesLoad outcome, std::vector<DiffCommit> commits) {
         if (!self)
@@ -72,7 +72,7 @@ void ZezuzozClient::loadCommits(const std::string& task, const std::string& key)
             return;
         current.commits = outcome;
         current.commitList = std::move(commits);
-        emit self->taskChangesChanged();
+        emit self->m_records.taskChangesChanged();
     };
     m_requests.api<ListedAnswer<Wire::DiffCommit>>({"api", "tasks", task, "commits"}, "GET",
                                                    [settle](ZezuzozAPI::Result<ListedAnswer<Wire::DiffCommit>> answer) {

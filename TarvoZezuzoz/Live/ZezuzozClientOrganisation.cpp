@@ -132,7 +132,7 @@ std::string ZezuzozClient::createDoc(std::string title, std::optional<std::strin
     std::string request = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     // Offline nothing was sent, so no doc will answer it.
     const bool sent = send(Wire::ClientMessageDocCreate{std::move(title), std::move(goal), std::nullopt, request});
-    assign(m_pendingDocRequest, sent ? std::optional(request) : std::nullopt, &ZezuzozClient::pendingDocRequestChanged);
+    assign(m_pendingDocRequest, sent ? std::optional(request) : std::nullopt, &ZezuzozRecords::pendingDocRequestChanged);
     return request;
 }
 
@@ -182,7 +182,7 @@ void ZezuzozClient::updateNotes(std::vector<Note> notes)
         waitingNotes().erase(old.id);
         send(Wire::ClientMessageNoteDelete{old.id});
     }
-    assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
+    assign(m_notes, std::move(notes), &ZezuzozRecords::notesChanged);
 }
 
 void ZezuzozClient::scheduleNoteSave(const Note& note)
@@ -228,10 +228,10 @@ void ZezuzozClient::deleteRecurring(const std::string& id)
     if (m_deletedRecurring.contains(id))
         return;
     m_deletedRecurring.insert(id);
-    emit recurringChanged();
+    emit m_records.recurringChanged();
     sendOptimistic(Wire::ClientMessageRecurringDelete{id}, [this, id] {
         m_deletedRecurring.erase(id);
-        emit recurringChanged();
+        emit m_records.recurringChanged();
     });
 }
 
@@ -242,11 +242,11 @@ void ZezuzozClient::follow(const std::string& goalId, bool following)
     const auto before = m_localFollows;
     m_localFollows[goalId] = following;
     rebuildGoals();
-    emit followsChanged();
+    emit m_records.followsChanged();
     sendOptimistic(Wire::ClientMessageGoalFollow{goalId, following}, [this, before] {
         m_localFollows = before;
         rebuildGoals();
-        emit followsChanged();
+        emit m_records.followsChanged();
     });
 }
 
@@ -262,7 +262,7 @@ void ZezuzozClient::loadOlder(const std::string& goalId)
     if (status().phase != Phase::live)
         return;
     if (auto request = m_feed.olderRequest(goalId, olderPageSize)) {
-        emit pagingChanged();
+        emit m_records.pagingChanged();
         send(*request);
     }
 }
@@ -272,7 +272,7 @@ void ZezuzozClient::fetchTask(const std::string& id)
     if (status().phase != Phase::live)
         return;
     if (auto request = m_feed.fetchRequest(id)) {
-        emit pagingChanged();
+        emit m_records.pagingChanged();
         send(*request);
     }
 }
@@ -292,7 +292,7 @@ void ZezuzozClient::sendPolicy(Wire::RiskPolicy policy, SettingsRules::PolicyEdi
     m_policyEditing.send(policy, holds);
     if (!send(Wire::ClientMessagePolicySave{std::move(policy)}))
         m_policyEditing.refuse("You're offline: not sent");
-    emit policyChanged();
+    emit m_records.policyChanged();
 }
 
 // From local midnight to the next one, so a day with a clock change is 23 or 25 hours long.

@@ -53,7 +53,7 @@ struct ZezuzozClient::OwnKinds {
     // Edits a copy of a collection the client keeps, then stores it and tells its group when it
     // differs: a view holding the old collection never sees it change under it.
     template <class Collection, class Edit>
-    static void edit(ZezuzozClient& client, Collection ZezuzozClient::*kept, void (ZezuzozClient::*told)(), Edit change)
+    static void edit(ZezuzozClient& client, Collection ZezuzozClient::*kept, void (ZezuzozRecords::*told)(), Edit change)
     {
         Collection edited = client.*kept;
         change(edited);
@@ -62,20 +62,20 @@ struct ZezuzozClient::OwnKinds {
 
     template <class Map, class Value>
     static void put(ZezuzozClient& client, Map ZezuzozClient::*kept, std::string key, Value&& value,
-                    void (ZezuzozClient::*told)())
+                    void (ZezuzozRecords::*told)())
     {
         edit(client, kept, told, [&](Map& map) { map.insert_or_assign(std::move(key), std::forward<Value>(value)); });
     }
 
     template <class List, class SameId>
-    static void erase(ZezuzozClient& client, List ZezuzozClient::*kept, SameId sameId, void (ZezuzozClient::*told)())
+    static void erase(ZezuzozClient& client, List ZezuzozClient::*kept, SameId sameId, void (ZezuzozRecords::*told)())
     {
         edit(client, kept, told, [&](List& list) { std::erase_if(list, sameId); });
     }
 
     // Stores a setting the factory sent whole.
     template <class Field, class Value>
-    static Left setting(ZezuzozClient& client, Field ZezuzozClient::*kept, Value&& value, void (ZezuzozClient::*told)())
+    static Left setting(ZezuzozClient& client, Field ZezuzozClient::*kept, Value&& value, void (ZezuzozRecords::*told)())
     {
         client.assign(client.*kept, Field(std::forward<Value>(value)), told);
         return Left::nothing;
@@ -145,50 +145,50 @@ struct ZezuzozClient::OwnKinds {
         Row<Wire::ServerToClientNoteRemoved>{[](ZezuzozClient& client, Wire::ServerToClientNoteRemoved& removed) {
             erase(
                 client, &ZezuzozClient::m_notes,
-                [&](const Note& note) { return boost::algorithm::iequals(note.id, removed.id); }, &ZezuzozClient::notesChanged);
+                [&](const Note& note) { return boost::algorithm::iequals(note.id, removed.id); }, &ZezuzozRecords::notesChanged);
             return Left::nothing;
         }},
         Row<Wire::ServerToClientMemoryUpdated>{[](ZezuzozClient& client, Wire::ServerToClientMemoryUpdated& memory) {
-            edit(client, &ZezuzozClient::m_memories, &ZezuzozClient::memoriesChanged,
+            edit(client, &ZezuzozClient::m_memories, &ZezuzozRecords::memoriesChanged,
                  [&](std::vector<Wire::Memory>& memories) { FeedState::upsertMemory(memory.memory, memories); });
             return Left::nothing;
         }},
         Row<Wire::ServerToClientMemoryRemoved>{[](ZezuzozClient& client, Wire::ServerToClientMemoryRemoved& removed) {
             erase(
                 client, &ZezuzozClient::m_memories, [&](const Wire::Memory& memory) { return memory.id == removed.id; },
-                &ZezuzozClient::memoriesChanged);
+                &ZezuzozRecords::memoriesChanged);
             return Left::nothing;
         }},
         Row<Wire::ServerToClientDraftUpdated>{[](ZezuzozClient& client, Wire::ServerToClientDraftUpdated& draft) {
-            put(client, &ZezuzozClient::m_drafts, draft.draft.id, std::move(draft.draft), &ZezuzozClient::draftsChanged);
+            put(client, &ZezuzozClient::m_drafts, draft.draft.id, std::move(draft.draft), &ZezuzozRecords::draftsChanged);
             return Left::nothing;
         }},
         Row<Wire::ServerToClientScoutUpdated>{[](ZezuzozClient& client, Wire::ServerToClientScoutUpdated& scout) {
-            put(client, &ZezuzozClient::m_scoutRuns, scout.run.goal, std::move(scout.run), &ZezuzozClient::runsChanged);
+            put(client, &ZezuzozClient::m_scoutRuns, scout.run.goal, std::move(scout.run), &ZezuzozRecords::runsChanged);
             return Left::nothing;
         }},
         Row<Wire::ServerToClientRepoSetupUpdated>{[](ZezuzozClient& client, Wire::ServerToClientRepoSetupUpdated& setup) {
-            put(client, &ZezuzozClient::m_setupRuns, setupRunKey(setup.run), std::move(setup.run), &ZezuzozClient::runsChanged);
+            put(client, &ZezuzozClient::m_setupRuns, setupRunKey(setup.run), std::move(setup.run), &ZezuzozRecords::runsChanged);
             return Left::nothing;
         }},
         Row<Wire::ServerToClientQuietHoursUpdated>{[](ZezuzozClient& client, Wire::ServerToClientQuietHoursUpdated& quiet) {
             if (client.m_notifier)
                 client.m_notifier->setQuietHours(quiet.quietHours);
-            return setting(client, &ZezuzozClient::m_quietHours, std::move(quiet.quietHours), &ZezuzozClient::quietHoursChanged);
+            return setting(client, &ZezuzozClient::m_quietHours, std::move(quiet.quietHours), &ZezuzozRecords::quietHoursChanged);
         }},
         Row<Wire::ServerToClientPromptsUpdated>{[](ZezuzozClient& client, Wire::ServerToClientPromptsUpdated& prompts) {
-            return setting(client, &ZezuzozClient::m_prompts, std::move(prompts.prompts), &ZezuzozClient::settingsChanged);
+            return setting(client, &ZezuzozClient::m_prompts, std::move(prompts.prompts), &ZezuzozRecords::settingsChanged);
         }},
         Row<Wire::ServerToClientIconUpdated>{[](ZezuzozClient& client, Wire::ServerToClientIconUpdated& icon) {
             client.m_icon.showIcon(std::move(icon.icon));
             return Left::nothing;
         }},
         Row<Wire::ServerToClientConnectorsUpdated>{[](ZezuzozClient& client, Wire::ServerToClientConnectorsUpdated& connectors) {
-            return setting(client, &ZezuzozClient::m_connectors, std::move(connectors.connectors), &ZezuzozClient::settingsChanged);
+            return setting(client, &ZezuzozClient::m_connectors, std::move(connectors.connectors), &ZezuzozRecords::settingsChanged);
         }},
         Row<Wire::ServerToClientIntegrationsUpdated>{[](ZezuzozClient& client, Wire::ServerToClientIntegrationsUpdated& integrations) {
             return setting(client, &ZezuzozClient::m_integrations, std::move(integrations.integrations),
-                           &ZezuzozClient::settingsChanged);
+                           &ZezuzozRecords::settingsChanged);
         }},
         Row<Wire::ServerToClientSessionEnded>{[](ZezuzozClient& client, Wire::ServerToClientSessionEnded& ended) {
             client.applyEnded(ended);
@@ -199,10 +199,10 @@ struct ZezuzozClient::OwnKinds {
             return Left::nothing;
         }},
         Row<Wire::ServerToClientStats>{[](ZezuzozClient& client, Wire::ServerToClientStats& stats) {
-            return setting(client, &ZezuzozClient::m_stats, std::move(stats.summary), &ZezuzozClient::statsChanged);
+            return setting(client, &ZezuzozClient::m_stats, std::move(stats.summary), &ZezuzozRecords::statsChanged);
         }},
         Row<Wire::ServerToClientReport>{[](ZezuzozClient& client, Wire::ServerToClientReport& report) {
-            return setting(client, &ZezuzozClient::m_dayReport, std::move(report.report), &ZezuzozClient::dayReportChanged);
+            return setting(client, &ZezuzozClient::m_dayReport, std::move(report.report), &ZezuzozRecords::dayReportChanged);
         }},
         Row<Wire::ServerToClientCheckLog>{[](ZezuzozClient& client, Wire::ServerToClientCheckLog& log) {
             client.m_review.applyCheckLog(log);
@@ -218,17 +218,17 @@ struct ZezuzozClient::OwnKinds {
         Row<Wire::ServerToClientToast>{[](ZezuzozClient& client, Wire::ServerToClientToast& toast) {
             client.m_machines.applyToast(FeedToast{toast.text, toast.taskId});
             return setting(client, &ZezuzozClient::m_toast, Toast{toast.text, toast.taskId, client.m_now()},
-                           &ZezuzozClient::toastChanged);
+                           &ZezuzozRecords::toastChanged);
         }},
         Row<Wire::ServerToClientReposUpdated>{[](ZezuzozClient& client, Wire::ServerToClientReposUpdated& repos) {
             if (repos.scripts)
-                client.assign(client.m_repoScripts, std::move(*repos.scripts), &ZezuzozClient::settingsChanged);
+                client.assign(client.m_repoScripts, std::move(*repos.scripts), &ZezuzozRecords::settingsChanged);
             if (repos.repoOwners)
-                client.assign(client.m_repoOwners, std::move(*repos.repoOwners), &ZezuzozClient::settingsChanged);
+                client.assign(client.m_repoOwners, std::move(*repos.repoOwners), &ZezuzozRecords::settingsChanged);
             return Left::forTheFeed;
         }},
         Row<Wire::ServerToClientRunnerReleased>{[](ZezuzozClient& client, Wire::ServerToClientRunnerReleased& released) {
-            setting(client, &ZezuzozClient::m_runnerReleases, std::move(released.runnerReleases), &ZezuzozClient::versionsChanged);
+            setting(client, &ZezuzozClient::m_runnerReleases, std::move(released.runnerReleases), &ZezuzozRecords::versionsChanged);
             return Left::forTheFeed;
         }},
         // The answer to the goal save awaited, once the feed holds the saved goal.

@@ -79,7 +79,7 @@ void ZezuzozClient::sendFailed(const Wire::ClientMessage& message)
         undo();
     if (message.get<Wire::ClientMessagePolicySave>() && m_policyEditing.mark() == SettingsRules::PolicyEditing::Mark::pending) {
         m_policyEditing.refuse("Couldn't send: the connection dropped");
-        emit policyChanged();
+        emit m_records.policyChanged();
     }
     if (onSendFailed)
         onSendFailed(message);

@@ -14,7 +14,7 @@ NativeSessionStore& ZezuzozClient::store(const std::string& session)
     auto& entry = m_nativeEvents[session];
     if (!entry) {
         entry = std::make_unique<NativeSessionStore>();
-        emit sessionStoresChanged();
+        emit m_records.sessionStoresChanged();
     }
     return *entry;
 }
@@ -99,7 +99,7 @@ void ZezuzozClient::dropSessionStore(const std::string& id)
     m_endedSessions.erase(id);
     m_timers->stop("answering." + id);
     if (m_nativeEvents.erase(id) > 0)
-        emit sessionStoresChanged();
+        emit m_records.sessionStoresChanged();
 }
 
 void ZezuzozClient::view(std::optional<std::string> task)

@@ -68,7 +68,7 @@ std::optional<std::vector<std::string>> ZezuzozClient::sidebarPicks() const
 void ZezuzozClient::setSidebarPicks(std::optional<std::vector<std::string>> picks)
 {
     storeList(std::string(picksKey) + serverKey(), picks);
-    emit sidebarPicksChanged();
+    emit m_records.sidebarPicksChanged();
 }
 
 std::optional<std::vector<std::string>> ZezuzozClient::goalOrder() const
@@ -79,7 +79,7 @@ std::optional<std::vector<std::string>> ZezuzozClient::goalOrder() const
 void ZezuzozClient::setGoalOrder(std::optional<std::vector<std::string>> order)
 {
     storeList(std::string(goalOrderKey) + serverKey(), order);
-    emit goalOrderChanged();
+    emit m_records.goalOrderChanged();
 }
 
 // Lists are kept as JSON arrays of text; anything else stored there reads as no list.

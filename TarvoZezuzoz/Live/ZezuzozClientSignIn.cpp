@@ -46,7 +46,7 @@ void ZezuzozClient::restoreFactory()
         if (!token)
             setNotice("Couldn't read the sign-in from the keyring: " + token.error().message);
         if (!token || !*token)
-            return emit tokenMissing();
+            return emit m_records.tokenMissing();
         adopt(server, std::move(**token), org);
     }));
 }
@@ -57,7 +57,7 @@ void ZezuzozClient::adopt(const boost::urls::url& server, std::string token, std
     m_server = server;
     m_token = std::move(token);
     m_org = std::move(org);
-    emit factoryChanged();
+    emit m_records.factoryChanged();
     m_icon.showSavedIcon();
     m_driver->connection().signIn(server, *m_token);
 }
@@ -88,7 +88,7 @@ void ZezuzozClient::signIn(ZezuzozAPI::SignInResult result, std::function<void(K
         resetFactoryState();
     adopt(result.server, result.token, result.org);
     m_signedInMember = result.member;
-    emit meChanged();
+    emit m_records.meChanged();
     m_defaults.setData(currentURLKey, std::string(result.server.buffer()));
     m_defaults.setData(currentOrgKey, result.org);
     m_keychain.write(result.token, SavedZezuzoz::key(result.server), whileAlive(this, [this, done = std::move(done)](Keychain::Result<void> stored) {
@@ -124,7 +124,7 @@ void ZezuzozClient::signOut(std::function<void(Keychain::Result<void>)> done)
         m_server.reset();
         m_token.reset();
         resetFactoryState();
-        emit factoryChanged();
+        emit m_records.factoryChanged();
     };
     const std::optional<SavedZezuzoz> fallback = SavedFactories::fallback(m_savedFactories);
     if (!fallback)
@@ -134,7 +134,7 @@ void ZezuzozClient::signOut(std::function<void(Keychain::Result<void>)> done)
     m_server.reset();
     m_token.reset();
     resetFactoryState();
-    emit factoryChanged();
+    emit m_records.factoryChanged();
     switchTo(*fallback, [signedOut](bool switched) {
         if (!switched)
             signedOut();

@@ -19,7 +19,7 @@ QString orDefault(const QString& folder, const QString& fallback)
 } // namespace
 
 ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
-    : QObject(parent), m_defaults(services.defaults), m_keychain(std::string(keychainService), std::move(services.keychain)),
+    : QObject(parent), m_records(*this), m_defaults(services.defaults), m_keychain(std::string(keychainService), std::move(services.keychain)),
       m_transport(services.transport), m_notifier(services.notifier), m_liveData(services.liveData),
       m_timers(services.timers ? std::move(services.timers) : makeBootTimers()), m_now(std::move(services.now)),
       m_driver(new LiveSocketDriver(static_cast<LiveSocketDriver::Listener&>(*this), *m_timers, m_transport)),
@@ -34,7 +34,7 @@ ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
     // here follows it, so the next save keeps the icon.
     connect(&m_icon, &ZezuzozIcon::iconChanged, this, [this] {
         assign(m_savedFactories, SavedFactories::load(m_defaults).value_or(std::vector<SavedZezuzoz>{}),
-               &ZezuzozClient::savedFactoriesChanged);
+               &ZezuzozRecords::savedFactoriesChanged);
     });
     restoreFactory();
 }
@@ -67,7 +67,7 @@ std::string ZezuzozClient::serverKey() const
 void ZezuzozClient::setSavedFactories(std::vector<SavedZezuzoz> list)
 {
     SavedFactories::store(list, m_defaults);
-    assign(m_savedFactories, std::move(list), &ZezuzozClient::savedFactoriesChanged);
+    assign(m_savedFactories, std::move(list), &ZezuzozRecords::savedFactoriesChanged);
 }
 
 const std::optional<Wire::Member>& ZezuzozClient::me() const
@@ -112,7 +112,7 @@ void ZezuzozClient::setSavingGoal(bool saving)
 {
     if (!saving)
         m_awaitedGoalSave.reset();
-    assign(m_savingGoal, saving, &ZezuzozClient::savingGoalChanged);
+    assign(m_savingGoal, saving, &ZezuzozRecords::savingGoalChanged);
 }
 
 void ZezuzozClient::awaitGoalSave(std::string requestID)
@@ -124,7 +124,7 @@ void ZezuzozClient::awaitGoalSave(std::string requestID)
 
 void ZezuzozClient::setNotice(std::optional<std::string> text)
 {
-    assign(m_notice, std::move(text), &ZezuzozClient::noticeChanged);
+    assign(m_notice, std::move(text), &ZezuzozRecords::noticeChanged);
 }
 
 // Everything learned from one factory goes, so nothing of it shows in, or is sent to, the next:
@@ -148,43 +148,43 @@ void ZezuzozClient::resetFactoryState()
     m_localFollows.clear();
     m_deletedRecurring.clear();
     m_policyEditing = {};
-    assign(m_ends, {}, &ZezuzozClient::endsChanged);
+    assign(m_ends, {}, &ZezuzozRecords::endsChanged);
     if (!m_sessionPrompts.empty()) {
         m_sessionPrompts.clear();
-        emit sessionPromptsChanged();
+        emit m_records.sessionPromptsChanged();
     }
-    assign(m_notes, {}, &ZezuzozClient::notesChanged);
-    assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
-    assign(m_memories, {}, &ZezuzozClient::memoriesChanged);
-    assign(m_drafts, {}, &ZezuzozClient::draftsChanged);
+    assign(m_notes, {}, &ZezuzozRecords::notesChanged);
+    assign(m_pendingDocRequest, {}, &ZezuzozRecords::pendingDocRequestChanged);
+    assign(m_memories, {}, &ZezuzozRecords::memoriesChanged);
+    assign(m_drafts, {}, &ZezuzozRecords::draftsChanged);
     if (m_quietHours)
-        assign(m_quietHours, {}, &ZezuzozClient::quietHoursChanged);
+        assign(m_quietHours, {}, &ZezuzozRecords::quietHoursChanged);
     if (m_notifier)
         m_notifier->setQuietHours(std::nullopt);
-    assign(m_scoutRuns, {}, &ZezuzozClient::runsChanged);
-    assign(m_setupRuns, {}, &ZezuzozClient::runsChanged);
-    assign(m_prompts, {}, &ZezuzozClient::settingsChanged);
-    assign(m_connectors, {}, &ZezuzozClient::settingsChanged);
-    assign(m_integrations, {}, &ZezuzozClient::settingsChanged);
-    assign(m_repoScripts, {}, &ZezuzozClient::settingsChanged);
-    assign(m_repoOwners, {}, &ZezuzozClient::settingsChanged);
-    assign(m_githubApp, {}, &ZezuzozClient::settingsChanged);
-    assign(m_runnerReleases, {}, &ZezuzozClient::versionsChanged);
-    assign(m_serverUpdate, {}, &ZezuzozClient::versionsChanged);
-    assign(m_stats, {}, &ZezuzozClient::statsChanged);
-    assign(m_dayReport, {}, &ZezuzozClient::dayReportChanged);
-    assign(m_toast, {}, &ZezuzozClient::toastChanged);
+    assign(m_scoutRuns, {}, &ZezuzozRecords::runsChanged);
+    assign(m_setupRuns, {}, &ZezuzozRecords::runsChanged);
+    assign(m_prompts, {}, &ZezuzozRecords::settingsChanged);
+    assign(m_connectors, {}, &ZezuzozRecords::settingsChanged);
+    assign(m_integrations, {}, &ZezuzozRecords::settingsChanged);
+    assign(m_repoScripts, {}, &ZezuzozRecords::settingsChanged);
+    assign(m_repoOwners, {}, &ZezuzozRecords::settingsChanged);
+    assign(m_githubApp, {}, &ZezuzozRecords::settingsChanged);
+    assign(m_runnerReleases, {}, &ZezuzozRecords::versionsChanged);
+    assign(m_serverUpdate, {}, &ZezuzozRecords::versionsChanged);
+    assign(m_stats, {}, &ZezuzozRecords::statsChanged);
+    assign(m_dayReport, {}, &ZezuzozRecords::dayReportChanged);
+    assign(m_toast, {}, &ZezuzozRecords::toastChanged);
     setNotice(std::nullopt);
     m_goalUpdates = 0;
     m_awaitedGoalSave.reset();
     m_goalSaveAnswer.reset();
     m_echoesRequestIds = false;
-    assign(m_goalRenames, {}, &ZezuzozClient::goalRenamesChanged);
+    assign(m_goalRenames, {}, &ZezuzozRecords::goalRenamesChanged);
     m_eventSubscriptions.clear();
     m_endedSessions.clear();
     if (!m_nativeEvents.empty()) {
         m_nativeEvents.clear();
-        emit sessionStoresChanged();
+        emit m_records.sessionStoresChanged();
     }
     m_viewing.reset();
     m_attachments.reset();
@@ -192,7 +192,7 @@ void ZezuzozClient::resetFactoryState()
     m_review.reset();
     if (!m_taskChanges.empty()) {
         m_taskChanges.clear();
-        emit taskChangesChanged();
+        emit m_records.taskChangesChanged();
     }
     m_machines.reset();
     announce(FeedChange{.reset = true});
@@ -255,7 +255,7 @@ void ZezuzozClient::connectionStatusChanged(const LiveConnection::Status& status
     }
     if (status.phase == Phase::reconnecting || status.phase == Phase::tooNew || status.phase == Phase::signInNeeded)
         announce(m_feed.connectionLost());
-    emit statusChanged();
+    emit m_records.statusChanged();
 }
 
 void ZezuzozClient::connectionUnreadableFrame(const std::string& description)

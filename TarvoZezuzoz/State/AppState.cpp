@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Preferences.h>
@@ -100,7 +100,7 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_client(services.client),
       m_pageFactory(services.client.serverKey()),
-      m_factory(std::make_unique<FactoryReader>(services.client)),
+      m_factory(services.client.records()),
       m_popovers(std::make_unique<TaskPopovers>()),
       m_demo(std::make_unique<DemoOrganisation>(services.appDefaults, services.client, services.clock, services.liveData,
           DemoOrganisation::Moves{.showToast = std::bind_front(&AppState::showToast, this),
@@ -118,12 +118,12 @@ AppState::AppState(Services services, QObject* parent)
       m_script(std::make_unique<ScriptPlayer>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this))
 {
-    m_notesAndDocs = std::make_unique<NotesAndDocs>(m_client, m_clock, *m_factory, *m_taskSource, NotesAndDocs::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
+    m_notesAndDocs = std::make_unique<NotesAndDocs>(m_client, m_clock, m_factory, *m_taskSource, NotesAndDocs::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
     m_sheets = std::make_unique<Sheets>(m_appDefaults, m_demoLaunch, m_client, *m_taskSource,
         Sheets::Moves{.showToast = std::bind_front(&AppState::showToast, this),
             .sendAction = std::bind_front(&AppState::sendAction, this),
             .currentGoalID = std::bind_front(&AppState::currentGoalID, this)});
-    m_operations = std::make_unique<TaskOperations>(m_client, *m_taskSource, *m_factory, m_liveData, m_clock, m_appDefaults, *m_demo, *m_sheets,
+    m_operations = std::make_unique<TaskOperations>(m_client, *m_taskSource, m_factory, m_liveData, m_clock, m_appDefaults, *m_demo, *m_sheets,
         TaskOperations::Moves{.showToast = std::bind_front(&AppState::showToast, this),
             .showOfflineToast = std::bind_front(&AppState::showOfflineToast, this),
             .taskForAction = std::bind_front(&AppState::taskForAction, this),
@@ -158,7 +158,6 @@ AppState::AppState(Services services, QObject* parent)
     m_inbox->followWaitingOnMe();
     installClientCallbacks();
     followClient();
-    m_factory->followClient();
     m_toldLiveTasks = m_taskSource->isLive();
     m_taskSource->changes().tellTasks(ListChanges::whole());
 }
@@ -232,16 +231,16 @@ void AppState::followClient()
 {
     connect(&m_client.review(), &ZezuzozReviewData::checkLogsChanged, m_operations.get(), &TaskOperations::checkLogsChanged);
     // A remembered factory whose token is gone can only be signed in to again.
-    connect(&m_client, &ZezuzozClient::tokenMissing, this, [this] {
+    connect(&m_factory, &ZezuzozRecords::tokenMissing, this, [this] {
         if (!m_demoLaunch)
             sheets().startOnboarding();
     });
-    connect(&m_client, &ZezuzozClient::factoryTaskChanges, this, &AppState::followClientTasks);
+    connect(&m_factory, &ZezuzozRecords::factoryTaskChanges, this, &AppState::followClientTasks);
     // Task actions carry no request id, so a refusal cannot be matched to its action: every mark
     // ends, and the person may press again (the factory refuses an action already done).
-    connect(&m_client, &ZezuzozClient::refusedUnnamed, this, &AppState::endEveryInFlight);
-    connect(&m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch);
-    connect(&m_client, &ZezuzozClient::factoryChanged, this, &AppState::followFactoryMove);
+    connect(&m_factory, &ZezuzozRecords::refusedUnnamed, this, &AppState::endEveryInFlight);
+    connect(&m_factory, &ZezuzozRecords::factoryChanged, this, &AppState::tellModeSwitch);
+    connect(&m_factory, &ZezuzozRecords::factoryChanged, this, &AppState::followFactoryMove);
 }
 
 void AppState::followClientTasks(const ListChanges& changes)

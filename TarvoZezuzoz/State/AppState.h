@@ -47,7 +47,7 @@
 
 class Navigation;
 class Preferences;
-class FactoryReader;
+class ZezuzozRecords;
 class TaskSource;
 class TaskPopovers;
 class WindowLayout;
@@ -103,7 +103,7 @@ public:
     // The tasks shown and what reading them needs (the mode, the person, the factory's goals).
     TaskSource& taskSource() const { return *m_taskSource; }
     // The factory's own records and commands, and the client's parts, for views.
-    FactoryReader& factory() const { return *m_factory; }
+    ZezuzozRecords& factory() const { return m_factory; }
 
     // Tasks -----------------------------------------------------------------------------------
     // Ignored while signed in; otherwise replaces the sample tasks and is always told.
@@ -302,7 +302,7 @@ private:
     ZezuzozClient& m_client;
     // The key of the factory the page was last shown for; empty before the first sign-in.
     std::string m_pageFactory;
-    std::unique_ptr<FactoryReader> m_factory;
+    ZezuzozRecords& m_factory;
 
     std::unique_ptr<Navigation> m_navigation;
 

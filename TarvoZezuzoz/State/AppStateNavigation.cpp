@@ -182,7 +182,7 @@ void AppState::signOut()
     if (!fallsBack)
         return settleSignOut();
     auto settled = std::make_shared<QMetaObject::Connection>();
-    *settled = connect(&m_client, &ZezuzozClient::factoryChanged, this, [this, settled] {
+    *settled = connect(&m_factory, &ZezuzozRecords::factoryChanged, this, [this, settled] {
         disconnect(*settled);
         QTimer::singleShot(0, this, &AppState::settleSignOut);
     });

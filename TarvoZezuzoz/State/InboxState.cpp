@@ -271,9 +271,9 @@ void InboxState::scheduleWaitingOnMe()
 void InboxState::followWaitingOnMe()
 {
     connect(&m_taskSource, &TaskSource::tasksChanged, this, &InboxState::scheduleWaitingOnMe);
-    for (const auto signal : {&ZezuzozClient::factoryTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
-             &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
-        connect(&m_client, signal, this, &InboxState::scheduleWaitingOnMe);
+    for (const auto signal : {&ZezuzozRecords::factoryTasksChanged, &ZezuzozRecords::goalsChanged, &ZezuzozRecords::followsChanged,
+             &ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged, &ZezuzozRecords::factoryChanged})
+        connect(&m_client.records(), signal, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_preferences, &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_demo, &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(this, &InboxState::dismissedChanged, this, &InboxState::scheduleWaitingOnMe);

@@ -33,7 +33,7 @@ std::uint64_t milliseconds(Clock::Wall::time_point at)
 
 } // namespace
 
-NotesAndDocs::NotesAndDocs(ZezuzozClient& client, const Clock& clock, FactoryReader& factory, const TaskSource& taskSource, Moves moves)
+NotesAndDocs::NotesAndDocs(ZezuzozClient& client, const Clock& clock, ZezuzozRecords& factory, const TaskSource& taskSource, Moves moves)
     : m_client(client),
       m_clock(clock),
       m_taskSource(taskSource),

@@ -14,7 +14,7 @@
 #include <vector>
 
 class Clock;
-class FactoryReader;
+class ZezuzozRecords;
 class ShownAges;
 class TaskSource;
 class ZezuzozClient;
@@ -30,7 +30,7 @@ public:
 
     // The live notes are the client's, their ages judged on `clock` as `factory` looks at them; the
     // task source tells which notes show.
-    NotesAndDocs(ZezuzozClient& client, const Clock& clock, FactoryReader& factory, const TaskSource& taskSource, Moves moves);
+    NotesAndDocs(ZezuzozClient& client, const Clock& clock, ZezuzozRecords& factory, const TaskSource& taskSource, Moves moves);
 
     // The factory's notes while live, else the sample notes.
     std::vector<Note> notes() const;

@@ -1,12 +1,12 @@
 #include "ShownAges.h"
 
 #include <TarvoZezuzoz/Platform/Clock.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
-ShownAges::ShownAges(const Clock& clock, FactoryReader& factory, std::function<void()> redraw, QObject* parent)
+ShownAges::ShownAges(const Clock& clock, ZezuzozRecords& factory, std::function<void()> redraw, QObject* parent)
     : QObject(parent), m_clock(clock), m_factory(factory), m_redraw(std::move(redraw)), m_ages(clock.wallNow())
 {
-    connect(&factory, &FactoryReader::agesTicked, this, &ShownAges::looked);
+    connect(&factory, &ZezuzozRecords::agesTicked, this, &ShownAges::looked);
 }
 
 const LiveAdapter::Ages& ShownAges::fresh()

@@ -12,14 +12,14 @@
 #include <functional>
 
 class Clock;
-class FactoryReader;
+class ZezuzozRecords;
 
 class ShownAges final : public QObject {
     Q_OBJECT
 
 public:
     // The ages are judged on `clock`; the client's looks at them come through `factory`.
-    ShownAges(const Clock& clock, FactoryReader& factory, std::function<void()> redraw, QObject* parent);
+    ShownAges(const Clock& clock, ZezuzozRecords& factory, std::function<void()> redraw, QObject* parent);
 
     // The ages for a round of texts about to be made, judged now; the round before is forgotten.
     const LiveAdapter::Ages& fresh();
@@ -28,7 +28,7 @@ private:
     void looked();
 
     const Clock& m_clock;
-    FactoryReader& m_factory;
+    ZezuzozRecords& m_factory;
     std::function<void()> m_redraw;
     LiveAdapter::Ages m_ages;
 };

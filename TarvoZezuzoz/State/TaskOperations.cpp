@@ -2,7 +2,7 @@
 
 #include <utility>
 
-TaskOperations::TaskOperations(ZezuzozClient& client, const TaskSource& taskSource, const FactoryReader& factory,
+TaskOperations::TaskOperations(ZezuzozClient& client, const TaskSource& taskSource, const ZezuzozRecords& factory,
     const LiveData& liveData, Clock& clock, const DefaultsStore& appDefaults, DemoOrganisation& demo, Sheets& sheets, Moves moves)
     : m_client(client),
       m_taskSource(taskSource),

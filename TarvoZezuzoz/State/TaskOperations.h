@@ -42,7 +42,7 @@
 class Composer;
 class DefaultsStore;
 class DemoOrganisation;
-class FactoryReader;
+class ZezuzozRecords;
 class LiveData;
 class Sheets;
 class TaskSource;
@@ -72,7 +72,7 @@ public:
 
     // Steers the factory has not answered follow `factory`'s toasts and tasks; the sample records
     // and the demo's dispatcher are `demo`'s; a check log opened shows in `sheets`.
-    TaskOperations(ZezuzozClient& client, const TaskSource& taskSource, const FactoryReader& factory, const LiveData& liveData,
+    TaskOperations(ZezuzozClient& client, const TaskSource& taskSource, const ZezuzozRecords& factory, const LiveData& liveData,
         Clock& clock, const DefaultsStore& appDefaults, DemoOrganisation& demo, Sheets& sheets, Moves moves);
 
     // Lifecycle (TaskOperationsLifecycle.cpp)
@@ -328,7 +328,7 @@ private:
 
     ZezuzozClient& m_client;
     const TaskSource& m_taskSource;
-    const FactoryReader& m_factory;
+    const ZezuzozRecords& m_factory;
     const LiveData& m_liveData;
     Clock& m_clock;
     const DefaultsStore& m_appDefaults;

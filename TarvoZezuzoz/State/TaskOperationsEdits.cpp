@@ -309,8 +309,8 @@ void TaskOperations::watchPendingEdits()
     if (m_watchingPendingEdits)
         return;
     m_watchingPendingEdits = true;
-    connect(&m_client, &ZezuzozClient::feedTasksChanged, this, &TaskOperations::settlePendingEdits);
-    connect(&m_client, &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused);
+    connect(&m_factory, &ZezuzozRecords::feedTasksChanged, this, &TaskOperations::settlePendingEdits);
+    connect(&m_factory, &ZezuzozRecords::noticeChanged, this, &TaskOperations::pendingEditsRefused);
 }
 
 void TaskOperations::settlePendingEdits()

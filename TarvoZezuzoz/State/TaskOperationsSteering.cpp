@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
@@ -93,9 +93,9 @@ bool TaskOperations::steer(const std::string& id, const std::string& text, bool 
 
 void TaskOperations::followSteerAnswers()
 {
-    connect(&m_factory, &FactoryReader::toastChanged, this, &TaskOperations::steerRefused);
-    connect(&m_factory, &FactoryReader::factoryTasksChanged, this, &TaskOperations::steersTaken);
-    connect(&m_factory, &FactoryReader::factoryChanged, this, [this] { m_unansweredSteers.clear(); });
+    connect(&m_factory, &ZezuzozRecords::toastChanged, this, &TaskOperations::steerRefused);
+    connect(&m_factory, &ZezuzozRecords::factoryTasksChanged, this, &TaskOperations::steersTaken);
+    connect(&m_factory, &ZezuzozRecords::factoryChanged, this, [this] { m_unansweredSteers.clear(); });
 }
 
 void TaskOperations::steerRefused()

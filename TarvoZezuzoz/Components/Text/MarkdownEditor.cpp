@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
@@ -241,14 +241,14 @@ void MarkdownEditor::followDemo(AppState& state)
     });
 }
 
-void MarkdownEditor::followSignIn(FactoryReader& factory)
+void MarkdownEditor::followSignIn(ZezuzozRecords& factory)
 {
-    connect(&factory, &FactoryReader::factoryChanged, this, &MarkdownEditor::updateUpload);
+    connect(&factory, &ZezuzozRecords::factoryChanged, this, &MarkdownEditor::updateUpload);
 }
 
 void MarkdownEditor::updateUpload()
 {
-    FactoryReader* factory = m_services.factory;
+    ZezuzozRecords* factory = m_services.factory;
     if (!factory || !factory->isSignedIn()) {
         m_textView->setUpload({});
         return;

@@ -24,7 +24,7 @@ class MarkdownTextView;
 class QAbstractButton;
 class QStackedWidget;
 class ThemedLabel;
-class FactoryReader;
+class ZezuzozRecords;
 
 class MarkdownEditor final : public QWidget {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
         // Tasks for "#" and the demo's notices; none: no task picker.
         AppState* state = nullptr;
         // Uploads while signed in; none: files are not attached.
-        FactoryReader* factory = nullptr;
+        ZezuzozRecords* factory = nullptr;
         // The Preview tab's content; none: the tab shows nothing.
         MarkdownPreviewFactory makePreview;
     };
@@ -95,7 +95,7 @@ private:
     QAbstractButton* tab(const QString& title, bool previewTab);
 
     void followDemo(AppState& state);
-    void followSignIn(FactoryReader& factory);
+    void followSignIn(ZezuzozRecords& factory);
     void updateUpload();
     void edited(const QString& text);
     void selectionMoved(TextRange selection);

@@ -16,7 +16,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
@@ -180,7 +180,7 @@ ActivityLog ActivityView::sampleFeed(const std::vector<ZezuzozTask>& tasks) cons
                              ZezuzozData::people(m_state.liveData()));
 }
 
-ActivityLog::PersonResolver ActivityView::people(const FactoryReader& factory)
+ActivityLog::PersonResolver ActivityView::people(const ZezuzozRecords& factory)
 {
     const std::vector<Wire::Member>& members = factory.feed().members();
     return [&members](const std::string& login) { return LiveAdapter::person(login, members); };

@@ -19,7 +19,7 @@
 class ActivityRows;
 class AppState;
 struct ListChanges;
-class FactoryReader;
+class ZezuzozRecords;
 class EmptyStateView;
 class GoalScopeMenu;
 class QAbstractButton;
@@ -57,7 +57,7 @@ private:
     const ActivityLog& feed();
     ActivityLog wholeFeed(bool live);
     ActivityLog sampleFeed(const std::vector<ZezuzozTask>& tasks) const;
-    static ActivityLog::PersonResolver people(const FactoryReader& factory);
+    static ActivityLog::PersonResolver people(const ZezuzozRecords& factory);
     bool mendFeed(ActivityLog& stored, bool live);
     void tasksChanged(const ListChanges& changes);
     void refresh();

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
@@ -183,7 +183,7 @@ void ArtifactViewer::load()
         return loaded(sample->second);
     if (m_artifact.bytes > std::uint64_t(ArtifactFiles::sizeCap))
         return fail(*ArtifactFiles::refusal(ArtifactFiles::sizeCap + 1));
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isSignedIn())
         return fail("Not signed in.");
     QPointer<ArtifactViewer> self(this);

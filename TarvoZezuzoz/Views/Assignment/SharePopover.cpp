@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -130,8 +130,8 @@ SharePopover::SharePopover(AppState& state, QWidget* parent)
     column->addLayout(actions);
     m_actions.emplace(*actions);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state.factory(), &FactoryReader::membersChanged, this, later);
-    connect(&state.factory(), &FactoryReader::onlineChanged, this, later);
+    connect(&state.factory(), &ZezuzozRecords::membersChanged, this, later);
+    connect(&state.factory(), &ZezuzozRecords::onlineChanged, this, later);
     connect(&state.navigation(), &Navigation::changed, this, later);
     connect(&state.liveData(), &LiveData::presenceChanged, this, later);
     refresh();
@@ -144,7 +144,7 @@ bool SharePopover::signedIn() const
 
 std::string SharePopover::workspace() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     return factory.displayName().value_or(factory.orgName());
 }
 
@@ -197,7 +197,7 @@ void SharePopover::refresh()
     const bool live = signedIn();
     m_title->setText(QString::fromStdString(ShareRules::title(live, workspace())));
     m_note->setText(QString::fromStdString(ShareRules::note(org())));
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     std::vector<ShareRow> rows;
     if (live) {
         const auto& members = factory.feed().members();

@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QHBoxLayout>
@@ -163,8 +163,8 @@ LiveStrandedBanner::LiveStrandedBanner(AppState& state, std::string taskID, QWid
 {
     setObjectName(QStringLiteral("LiveStrandedBanner"));
     // The machine's record decides the banner, and it comes with the client's machines, not its tasks.
-    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &LiveStrandedBanner::scheduleRefresh);
-    connect(&m_state.factory(), &FactoryReader::machineAgesChanged, this, &LiveStrandedBanner::scheduleRefresh);
+    connect(&m_state.factory(), &ZezuzozRecords::machinesChanged, this, &LiveStrandedBanner::scheduleRefresh);
+    connect(&m_state.factory(), &ZezuzozRecords::machineAgesChanged, this, &LiveStrandedBanner::scheduleRefresh);
     refreshNow();
 }
 

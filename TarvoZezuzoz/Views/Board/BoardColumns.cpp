@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
@@ -87,7 +87,7 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
       m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this))
 {
     // A hold on merges placed or lifted changes what the pending-merge cards' buttons can do.
-    connect(&state.factory(), &FactoryReader::reposChanged, this, [this] {
+    connect(&state.factory(), &ZezuzozRecords::reposChanged, this, [this] {
         for (BoardColumnView* view : m_columns)
             if (ColumnCards* cards = view ? view->madeCards() : nullptr)
                 cards->viewport()->update();

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Compose/DraftTranscriptView.h>
 
@@ -198,7 +198,7 @@ QVBoxLayout* cardColumn(QWidget* owner)
     return layout;
 }
 
-std::vector<std::string> factoryGoalNames(const FactoryReader& factory)
+std::vector<std::string> factoryGoalNames(const ZezuzozRecords& factory)
 {
     std::vector<std::string> names;
     for (const Wire::Goal& goal : factory.feed().goals())
@@ -225,10 +225,10 @@ AIDraftCard::AIDraftCard(AppState& state, QWidget* parent)
     m_column->addWidget(m_transcript);
 
     connect(&m_state.composer(), &Composer::aiDraftChanged, this, &AIDraftCard::scheduleRefresh);
-    const FactoryReader& factory = m_state.factory();
-    connect(&factory, &FactoryReader::draftsChanged, this, &AIDraftCard::scheduleRefresh);
-    connect(&factory, &FactoryReader::machinesChanged, this, &AIDraftCard::scheduleRefresh);
-    connect(&factory, &FactoryReader::goalsChanged, this, &AIDraftCard::followGoalNames);
+    const ZezuzozRecords& factory = m_state.factory();
+    connect(&factory, &ZezuzozRecords::draftsChanged, this, &AIDraftCard::scheduleRefresh);
+    connect(&factory, &ZezuzozRecords::machinesChanged, this, &AIDraftCard::scheduleRefresh);
+    connect(&factory, &ZezuzozRecords::goalsChanged, this, &AIDraftCard::followGoalNames);
     m_goalNames = factoryGoalNames(factory);
     refresh();
 }

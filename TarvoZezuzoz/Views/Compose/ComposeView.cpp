@@ -16,7 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
@@ -174,9 +174,9 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
     m_refresh = new ShellRefresh(state, [this] { refresh(); }, this);
     connect(&state.composer(), &Composer::aiDraftChanged, m_refresh, &ShellRefresh::schedule);
     connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
-    const FactoryReader& factory = state.factory();
+    const ZezuzozRecords& factory = state.factory();
     // The factory's record of the draft decides whether "Draft with AI" is busy.
-    for (auto signal : {&FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::policyChanged, &FactoryReader::intakeChanged, &FactoryReader::draftsChanged})
+    for (auto signal : {&ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::policyChanged, &ZezuzozRecords::intakeChanged, &ZezuzozRecords::draftsChanged})
         connect(&factory, signal, m_refresh, &ShellRefresh::schedule);
     refresh();
 }

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>

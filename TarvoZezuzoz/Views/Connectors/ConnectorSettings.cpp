@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -139,7 +139,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     m_body->setBody(*m_section);
     column->addWidget(m_body, 1);
 
-    m_schedule->follow(m_state.factory(), {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::settingsChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::statusChanged});
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("ConnectorSettings.demoEdit"))
             return;

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -324,7 +324,7 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     m_body->setBody(*m_section);
     column->addWidget(m_body, 1);
 
-    m_schedule->follow(m_state.factory(), {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::settingsChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::statusChanged});
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("IntegrationSettings.demoOpen") && object.typeId() == QMetaType::QString) {
             m_open.insert(object.toString().toStdString());

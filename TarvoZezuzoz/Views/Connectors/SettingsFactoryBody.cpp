@@ -1,12 +1,12 @@
 #include <TarvoZezuzoz/Views/Connectors/SettingsFactoryBody.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 
 using namespace SymbolLiterals;
 
-SettingsFactoryBody::SettingsFactoryBody(const FactoryReader& factory, const Faces& faces, QWidget* parent, Sent sent, Height height)
+SettingsFactoryBody::SettingsFactoryBody(const ZezuzozRecords& factory, const Faces& faces, QWidget* parent, Sent sent, Height height)
     : QStackedWidget(parent), m_factory(factory), m_sent(std::move(sent)), m_height(height)
 {
     m_notConnected = settingsUnavailable(faces.name + QStringLiteral(".notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol, faces.notConnected, this);
@@ -16,7 +16,7 @@ SettingsFactoryBody::SettingsFactoryBody(const FactoryReader& factory, const Fac
         addFace(*m_tooOld);
     }
     new ClientFollow(
-        factory, {&FactoryReader::factoryChanged}, [this] { showFace(); }, this);
+        factory, {&ZezuzozRecords::factoryChanged}, [this] { showFace(); }, this);
 }
 
 void SettingsFactoryBody::setBody(QWidget& body)

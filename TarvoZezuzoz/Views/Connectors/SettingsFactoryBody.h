@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class FactoryReader;
+class ZezuzozRecords;
 
 class SettingsFactoryBody final : public QStackedWidget {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
         shown,
     };
 
-    SettingsFactoryBody(const FactoryReader& factory, const Faces& faces, QWidget* parent, Sent sent = {}, Height height = Height::tallest);
+    SettingsFactoryBody(const ZezuzozRecords& factory, const Faces& faces, QWidget* parent, Sent sent = {}, Height height = Height::tallest);
 
     // Adds the pane's body, after the faces.
     void setBody(QWidget& body);
@@ -45,7 +45,7 @@ public:
 private:
     void addFace(QWidget& face);
 
-    const FactoryReader& m_factory;
+    const ZezuzozRecords& m_factory;
     Sent m_sent;
     Height m_height;
     QWidget* m_notConnected;

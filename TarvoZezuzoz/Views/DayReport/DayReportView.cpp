@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
@@ -208,9 +208,9 @@ DayReportView::DayReportView(AppState& state, QWidget* parent)
     m_body->addWidget(m_report);
     layout->addWidget(m_body);
     layout->addStretch(1);
-    const FactoryReader& factory = m_state.factory();
-    connect(&factory, &FactoryReader::dayReportChanged, this, [this] { m_refresh.schedule(); });
-    connect(&factory, &FactoryReader::statusChanged, this, [this] {
+    const ZezuzozRecords& factory = m_state.factory();
+    connect(&factory, &ZezuzozRecords::dayReportChanged, this, [this] { m_refresh.schedule(); });
+    connect(&factory, &ZezuzozRecords::statusChanged, this, [this] {
         // Back online: ask again, the request sent while offline went nowhere.
         const bool live = factoryLive();
         if (live && !m_wasLive)

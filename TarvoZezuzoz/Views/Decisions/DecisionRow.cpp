@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Models/Docs/DecisionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/Docs/DecisionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QButtonGroup>
@@ -91,8 +91,8 @@ DecisionsView::DecisionsView(AppState& state, QWidget* parent)
     });
     connect(m_person, &QComboBox::currentIndexChanged, m_schedule, &ClientFollow::schedule);
     connect(m_goal, &QComboBox::currentIndexChanged, m_schedule, &ClientFollow::schedule);
-    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::decisionsChanged, &FactoryReader::docsChanged,
-                                              &FactoryReader::goalsChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::statusChanged, &ZezuzozRecords::decisionsChanged, &ZezuzozRecords::docsChanged,
+                                              &ZezuzozRecords::goalsChanged});
     refresh();
 }
 
@@ -161,7 +161,7 @@ void DecisionsView::fillGoals()
 
 void DecisionsView::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const std::vector<Wire::Decision> all = factory.isSignedIn() ? factory.feed().decisions() : std::vector<Wire::Decision>{};
     fillPeople(DecisionRules::people(all));
     fillGoals();

@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
@@ -108,7 +108,7 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     stack->addWidget(m_reviewBar);
     connectParts();
     // The client's caches feed the screen while signed in.
-    for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::statusChanged})
+    for (const auto signal : {&ZezuzozRecords::taskChangesChanged, &ZezuzozRecords::statusChanged})
         connect(&m_state.factory(), signal, this, &DiffView::scheduleRefresh);
     for (const auto signal : {&ZezuzozReviewData::commitDiffsChanged, &ZezuzozReviewData::threadsChanged})
         connect(&m_state.factory().review(), signal, this, &DiffView::scheduleRefresh);
@@ -447,7 +447,7 @@ void DiffView::retry()
     const auto key = diffKey();
     if (!signedIn() || !key)
         return;
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (readOnly())
         return client.review().loadCommitDiff(m_taskID, *m_commit);
     client.loadDiff(m_taskID, *key);
@@ -462,7 +462,7 @@ void DiffView::loadFor()
     const auto key = diffKey();
     if (!signedIn() || !key)
         return;
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     // Each is asked for once per change set while the screen lives, like the task page does, so a
     // failed load waits for Retry instead of being asked for on every refresh.
     if (m_diffAskedFor != key) {

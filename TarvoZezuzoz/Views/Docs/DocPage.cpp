@@ -16,7 +16,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -90,10 +90,10 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
     });
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &ClientFollow::schedule);
     connect(&m_state.navigation(), &Navigation::changed, m_schedule, &ClientFollow::schedule);
-    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
-                                              &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::feedTasksChanged,
-                                              &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,
-                                              &FactoryReader::decisionsChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::statusChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::meChanged,
+                                              &ZezuzozRecords::membersChanged, &ZezuzozRecords::goalsChanged, &ZezuzozRecords::feedTasksChanged,
+                                              &ZezuzozRecords::docsChanged, &ZezuzozRecords::docThreadsChanged,
+                                              &ZezuzozRecords::decisionsChanged});
     refresh();
     showStatus();
 }
@@ -183,7 +183,7 @@ void DocPage::changeEvent(QEvent* event)
 
 std::optional<DocEditor::Inputs> DocPage::inputs() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     DocEditor::Inputs inputs;
     inputs.docId = QString::fromStdString(m_id);
@@ -243,7 +243,7 @@ void DocPage::makeEditor()
 
 void DocPage::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     std::optional<Wire::Doc> doc;
     if (signedIn) {
@@ -296,7 +296,7 @@ void DocPage::showStatus()
     m_error->setVisible(m_status.error().has_value());
     m_errorText->setText(m_status.error().value_or(QString()));
 
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto& all = m_status.peers();
     const std::vector<DocEditor::Peer> peers(all.begin(), all.begin() + std::ptrdiff_t(std::min(all.size(), std::size_t(peersShown))));
     if (peers == m_shownPeers)

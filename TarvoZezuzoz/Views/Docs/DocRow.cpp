@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QContextMenuEvent>
@@ -81,7 +81,7 @@ QMenu* DocRow::makeMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     const std::string id = m_doc.id;
     menu->addAction(QStringLiteral("Open"), this, [this, id] { m_state.setDestination(Destination::doc(id)); });
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (client.isSignedIn()) {
         menu->addAction(QStringLiteral("Rename"), this, &DocRow::startRename);
         QMenu* move = menu->addMenu(QStringLiteral("Move to goal"));

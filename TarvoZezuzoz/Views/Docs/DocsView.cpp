@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
@@ -75,8 +75,8 @@ DocsView::DocsView(AppState& state, QWidget* parent)
     column->addLayout(m_content, 1);
 
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &ClientFollow::schedule);
-    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::factoryChanged,
-                                              &FactoryReader::goalsChanged, &FactoryReader::docsChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::statusChanged, &ZezuzozRecords::factoryChanged,
+                                              &ZezuzozRecords::goalsChanged, &ZezuzozRecords::docsChanged});
     refresh();
 }
 
@@ -112,7 +112,7 @@ void DocsView::takeRequest()
 void DocsView::refresh()
 {
     takeRequest();
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     const std::vector<Wire::Doc> docs = signedIn ? FeedState::activeDocs(factory.feed().docs()) : std::vector<Wire::Doc>{DemoDoc::doc()};
     m_count->setText(QString::number(docs.size()));

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <QHBoxLayout>
@@ -56,8 +56,8 @@ GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget*
     column->addWidget(m_none);
     m_rows->setSpacing(0);
     column->addLayout(m_rows);
-    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::goalsChanged, &FactoryReader::docsChanged,
-                                              &FactoryReader::decisionsChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::statusChanged, &ZezuzozRecords::goalsChanged, &ZezuzozRecords::docsChanged,
+                                              &ZezuzozRecords::decisionsChanged});
     refresh();
 }
 
@@ -82,7 +82,7 @@ DocRow* GoalDocsSection::row(const std::string& id) const
 
 std::optional<std::string> GoalDocsSection::goalId() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     return DocsIndex::goalId(m_goalName, {factory.isSignedIn(), &factory.feed().goals()});
 }
 
@@ -98,7 +98,7 @@ void GoalDocsSection::openSheet()
 
 void GoalDocsSection::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     const std::optional<std::string> goal = goalId();
     const std::vector<Wire::Doc> candidates =

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -76,9 +76,9 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     connect(&state.goals(), &GoalList::changed, this, &GoalView::scheduleRecount);
     connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::scheduleRecount);
     // The factory's goals, runs, follows and sign-in decide the factory's buttons and menu items.
-    for (auto signal : {&FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::meChanged,
-                        &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::runsChanged,
-                        &FactoryReader::recurringChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged})
+    for (auto signal : {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::statusChanged, &ZezuzozRecords::meChanged,
+                        &ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::runsChanged,
+                        &ZezuzozRecords::recurringChanged, &ZezuzozRecords::followsChanged, &ZezuzozRecords::membersChanged})
         connect(&state.factory(), signal, this, &GoalView::scheduleRecount);
     connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, &GoalView::followTasks);
     connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, &GoalView::scheduleRecount);

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -54,11 +54,11 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
         fill(details.value(QStringLiteral("field")).toString().toStdString(),
             value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string());
     });
-    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged, &FactoryReader::settingsChanged})
+    for (const auto signal : {&ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged, &ZezuzozRecords::reposChanged, &ZezuzozRecords::settingsChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
-    connect(&m_state.factory(), &FactoryReader::goalsChanged, this, &GoalEditorView::goalsArrived);
-    connect(&m_state.factory(), &FactoryReader::noticeChanged, this, &GoalEditorView::noticeArrived);
-    connect(&m_state.factory(), &FactoryReader::goalSaveAnswered, this, &GoalEditorView::answerArrived);
+    connect(&m_state.factory(), &ZezuzozRecords::goalsChanged, this, &GoalEditorView::goalsArrived);
+    connect(&m_state.factory(), &ZezuzozRecords::noticeChanged, this, &GoalEditorView::noticeArrived);
+    connect(&m_state.factory(), &ZezuzozRecords::goalSaveAnswered, this, &GoalEditorView::answerArrived);
     refresh();
 }
 
@@ -352,7 +352,7 @@ void GoalEditorView::save()
     }
     m_sent = builtGoal(m_form, editing(), me(), QTimeZone::systemTimeZone());
     m_failure.reset();
-    FactoryReader& now = m_state.factory();
+    ZezuzozRecords& now = m_state.factory();
     m_idsBefore.clear();
     for (const Wire::Goal& goal : now.feed().goals())
         m_idsBefore.insert(goal.id);
@@ -402,7 +402,7 @@ void GoalEditorView::checkAnswerLimit(std::uint64_t wait)
 void GoalEditorView::goalsArrived()
 {
     using namespace GoalEditor;
-    const FactoryReader& now = m_state.factory();
+    const ZezuzozRecords& now = m_state.factory();
     if (!m_saving || now.echoesRequestIds() || now.goalUpdates() == m_seenGoalUpdates)
         return;
     m_seenGoalUpdates = now.goalUpdates();
@@ -413,7 +413,7 @@ void GoalEditorView::goalsArrived()
 void GoalEditorView::answerArrived()
 {
     using namespace GoalEditor;
-    const FactoryReader& now = m_state.factory();
+    const ZezuzozRecords& now = m_state.factory();
     if (!m_saving || !now.goalSaveAnswer() || now.goalSaveAnswer()->requestID != m_requestID)
         return;
     const GoalSaveAnswer answer = *now.goalSaveAnswer();
@@ -440,7 +440,7 @@ void GoalEditorView::closeSaved(const std::string& savedID)
 void GoalEditorView::noticeArrived()
 {
     using namespace GoalEditor;
-    FactoryReader& now = m_state.factory();
+    ZezuzozRecords& now = m_state.factory();
     if (!m_saving || !now.notice() || !now.noticeAnswersGoalSave())
         return;
     const std::string text = *now.notice();

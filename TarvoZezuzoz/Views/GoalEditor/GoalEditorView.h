@@ -27,7 +27,7 @@
 #include <vector>
 
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 class QAbstractButton;
 class QButtonGroup;
 class QDateEdit;
@@ -160,7 +160,7 @@ private:
     std::uint64_t m_wait = 0;
     Clock::Monotonic::time_point m_deadline;
     // The reader a save went through, until the save is over; it may go before this view.
-    QPointer<FactoryReader> m_reader;
+    QPointer<ZezuzozRecords> m_reader;
 
     std::unique_ptr<Fields> m_fields;
     CoalescedCall m_refresh;

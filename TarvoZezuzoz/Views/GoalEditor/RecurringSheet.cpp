@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QEvent>
 #include <QFrame>
@@ -172,7 +172,7 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     column->addLayout(footer);
     m_pages->addWidget(list);
 
-    for (const auto signal : {&FactoryReader::recurringChanged, &FactoryReader::goalsChanged})
+    for (const auto signal : {&ZezuzozRecords::recurringChanged, &ZezuzozRecords::goalsChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     refresh();

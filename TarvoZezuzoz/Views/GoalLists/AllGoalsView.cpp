@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -316,7 +316,7 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });
-    for (const auto signal : {&FactoryReader::statusChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::pagingChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::statusChanged, &ZezuzozRecords::followsChanged, &ZezuzozRecords::membersChanged, &ZezuzozRecords::goalsChanged, &ZezuzozRecords::pagingChanged, &ZezuzozRecords::factoryChanged})
         connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
 }

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -113,7 +113,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
-    for (const auto signal : {&FactoryReader::memoriesChanged, &FactoryReader::goalsChanged, &FactoryReader::statusChanged})
+    for (const auto signal : {&ZezuzozRecords::memoriesChanged, &ZezuzozRecords::goalsChanged, &ZezuzozRecords::statusChanged})
         connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
     refresh();

@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
@@ -484,7 +484,7 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     connect(&state.navigation(), &Navigation::changed, this, &GoalTimeline::repaintColumns);
     connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
-    for (const auto signal : {&FactoryReader::goalsChanged, &FactoryReader::statusChanged, &FactoryReader::pagingChanged})
+    for (const auto signal : {&ZezuzozRecords::goalsChanged, &ZezuzozRecords::statusChanged, &ZezuzozRecords::pagingChanged})
         connect(&state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
 }

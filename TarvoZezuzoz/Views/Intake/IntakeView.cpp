@@ -16,7 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -163,7 +163,7 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
-    connect(&state.factory(), &FactoryReader::intakeChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.factory(), &ZezuzozRecords::intakeChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
             onDemo(object);

@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -131,7 +131,7 @@ QString AddMachineSheet::raw(Method method)
     return method == Method::shell ? QStringLiteral("shell") : QStringLiteral("cloudInit");
 }
 
-AddMachineSheet::AddMachineSheet(Method method, FactoryReader& factory, Clock& clock, std::optional<QString> runner,
+AddMachineSheet::AddMachineSheet(Method method, ZezuzozRecords& factory, Clock& clock, std::optional<QString> runner,
                                  QWidget* parent)
     : QDialog(parent), m_method(method), m_factory(factory), m_clock(clock), m_runner(std::move(runner))
 {

@@ -16,7 +16,7 @@
 #include <optional>
 
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 class Clock;
 class QAbstractButton;
 class QButtonGroup;
@@ -34,7 +34,7 @@ public:
 
     // `factory` asks the signed-in factory; while it is not signed in (demo mode) nothing is asked.
     // `runner` is the runner program this computer is added with, none when the app has none.
-    AddMachineSheet(Method method, FactoryReader& factory, Clock& clock, std::optional<QString> runner,
+    AddMachineSheet(Method method, ZezuzozRecords& factory, Clock& clock, std::optional<QString> runner,
                     QWidget* parent = nullptr);
     // The sheet over the app's own state: its factory (none in demo mode), its clock, and the runner
     // beside the app's binary or in its install prefix.
@@ -72,7 +72,7 @@ private:
     std::optional<QString> enrolledRunnerId() const;
 
     Method m_method;
-    FactoryReader& m_factory;
+    ZezuzozRecords& m_factory;
     Clock& m_clock;
     std::unique_ptr<EnrolmentCodes> m_codes;
     LocalRunner m_runner;

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
@@ -39,7 +39,7 @@ QFont connectionPillFont()
 }
 
 // The factory's host as its address writes it, percent-encoding kept; none without one.
-std::optional<std::string> connectionFactoryHost(const FactoryReader& factory)
+std::optional<std::string> connectionFactoryHost(const ZezuzozRecords& factory)
 {
     const std::optional<boost::urls::url> server = factory.server();
     if (!server)
@@ -53,8 +53,8 @@ ConnectionPill::ConnectionPill(AppState& state, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("connectionPill"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&m_state.factory(), &FactoryReader::statusChanged, this, &ConnectionPill::refresh);
-    connect(&m_state.factory(), &FactoryReader::factoryChanged, this, &ConnectionPill::refresh);
+    connect(&m_state.factory(), &ZezuzozRecords::statusChanged, this, &ConnectionPill::refresh);
+    connect(&m_state.factory(), &ZezuzozRecords::factoryChanged, this, &ConnectionPill::refresh);
     refresh();
 }
 
@@ -83,7 +83,7 @@ ThemeColor ConnectionPill::color() const
 
 void ConnectionPill::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     ConnectionPillRules::Pill shown = ConnectionPillRules::pill(factory.status(), connectionFactoryHost(factory));
     if (shown == m_shown && !m_shown.text.empty())
         return;

@@ -19,7 +19,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QMessageBox>
@@ -56,8 +56,8 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
     build();
     new ClientFollow(
         state.factory(),
-        {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-            &FactoryReader::versionsChanged, &FactoryReader::factoryTasksChanged, &FactoryReader::factoryChanged},
+        {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::machineAgesChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged,
+            &ZezuzozRecords::versionsChanged, &ZezuzozRecords::factoryTasksChanged, &ZezuzozRecords::factoryChanged},
         [this] { refresh(); }, this);
     connect(&state.factory().machines(), &ZezuzozMachines::changesChanged, this, &LiveMachineCard::refresh);
     refresh();
@@ -118,7 +118,7 @@ void LiveMachineCard::refresh()
     m_header->refresh();
     m_tags->refresh();
     m_factory->refresh();
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     refreshChangeProblem(factory, *machine);
     const MachineCardRules::UpdateStage stage = MachineCardLive::stage(factory, *machine);
     m_update->setCanUpdate(managesMachine(factory.signedInMember(), *machine));
@@ -128,7 +128,7 @@ void LiveMachineCard::refresh()
 }
 
 // A rename or new settings the factory refused or never answered stays said until the next one.
-void LiveMachineCard::refreshChangeProblem(const FactoryReader& factory, const Wire::Machine& machine)
+void LiveMachineCard::refreshChangeProblem(const ZezuzozRecords& factory, const Wire::Machine& machine)
 {
     using Kind = ZezuzozMachines::MachineChange::Kind;
     std::optional<std::string> problem;

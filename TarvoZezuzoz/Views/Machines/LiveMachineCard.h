@@ -20,7 +20,7 @@
 #include <string_view>
 
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 class LiveMachineCardHeader;
 class MachineCardMenu;
 class MachineFactoryRow;
@@ -70,7 +70,7 @@ private:
     QWidget* buildUpdateBox();
     void removeConfirmed(const std::string& machineID);
     void openSettingsAsked();
-    void refreshChangeProblem(const FactoryReader& factory, const Wire::Machine& machine);
+    void refreshChangeProblem(const ZezuzozRecords& factory, const Wire::Machine& machine);
 
     AppState& m_state;
     std::string m_machineID;

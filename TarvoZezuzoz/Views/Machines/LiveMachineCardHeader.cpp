@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -35,7 +35,7 @@ ThemeColor toneColor(MachineCardRules::StatusChip::Tone tone)
     return Theme::State::merged;
 }
 
-Wire::Member ownerMember(const FactoryReader& client, const std::string& login)
+Wire::Member ownerMember(const ZezuzozRecords& client, const std::string& login)
 {
     if (const Wire::Member* member = client.feed().member(login))
         return *member;
@@ -130,7 +130,7 @@ void LiveMachineCardHeader::refresh()
     const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
     if (!machine)
         return;
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const auto& me = client.signedInMember();
     m_icon->setSymbol(MachineCardRules::hasBattery(*machine) ? "laptopcomputer"_symbol : "desktopcomputer"_symbol);
     m_name->setText(QString::fromStdString(machine->name));

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@ LiveMachinesMemory& LiveMachinesMemory::of(AppState& state)
 LiveMachinesMemory::LiveMachinesMemory(AppState& state) : QObject(&state), m_state(state)
 {
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesMemory::navigationChanged);
-    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &LiveMachinesMemory::machinesChanged);
+    connect(&m_state.factory(), &ZezuzozRecords::machinesChanged, this, &LiveMachinesMemory::machinesChanged);
 }
 
 void LiveMachinesMemory::awaitNewSession(const std::string& machine)

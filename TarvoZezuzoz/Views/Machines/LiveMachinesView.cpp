@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -88,8 +88,8 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     outer->addWidget(m_scroll);
 
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new LiveMachineCard(m_state, id, grid); }, this);
-    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::feedTasksChanged, &FactoryReader::endsChanged,
-             &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
+    for (auto signal : {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::feedTasksChanged, &ZezuzozRecords::endsChanged,
+             &ZezuzozRecords::statusChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesView::scheduleRefresh);
@@ -198,7 +198,7 @@ void LiveMachinesView::scheduleRefresh()
 void LiveMachinesView::refresh()
 {
     m_refreshCall.cancel();
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     m_subtitle->setText(QString::fromStdString(ScreenRules::subtitle(factory.org())));
     m_tooNew->setVisible(factory.status().phase == LiveConnection::Phase::tooNew);
     const bool none = machines().empty();

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
@@ -69,7 +69,7 @@ LiveSessionRow::LiveSessionRow(AppState& state, std::string machineID, std::stri
     setObjectName(QStringLiteral("liveSessionRow.") + QString::fromStdString(m_sessionID));
     setAttribute(Qt::WA_Hover);
     buildLayout();
-    connect(&factory(), &FactoryReader::factoryTasksChanged, this, &LiveSessionRow::scheduleRefresh);
+    connect(&factory(), &ZezuzozRecords::factoryTasksChanged, this, &LiveSessionRow::scheduleRefresh);
     m_ages = new ShownAges(
         state.clock(), state.factory(), [this] { scheduleRefresh(); }, this);
     refresh();

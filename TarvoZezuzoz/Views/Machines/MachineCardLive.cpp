@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <algorithm>
 
@@ -10,13 +10,13 @@ namespace MachineCardLive {
 
 const Wire::Machine* machine(const AppState& state, const std::string& id)
 {
-    const FactoryReader& client = state.factory();
+    const ZezuzozRecords& client = state.factory();
     const auto& machines = client.feed().machines();
     const auto found = std::find_if(machines.begin(), machines.end(), [&](const Wire::Machine& each) { return each.id == id; });
     return found == machines.end() ? nullptr : &*found;
 }
 
-MachineCardRules::UpdateStage stage(const FactoryReader& client, const Wire::Machine& machine)
+MachineCardRules::UpdateStage stage(const ZezuzozRecords& client, const Wire::Machine& machine)
 {
     using Kind = ZezuzozMachines::RunnerUpdatePhase::Kind;
     using Stage = MachineCardRules::UpdateStage;

@@ -10,12 +10,12 @@
 #include <string>
 
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 
 namespace MachineCardLive {
 
 // None while signed out or when no machine has the id.
 const Wire::Machine* machine(const AppState& state, const std::string& id);
-MachineCardRules::UpdateStage stage(const FactoryReader& client, const Wire::Machine& machine);
+MachineCardRules::UpdateStage stage(const ZezuzozRecords& client, const Wire::Machine& machine);
 
 } // namespace MachineCardLive

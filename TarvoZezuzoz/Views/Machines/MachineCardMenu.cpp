@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QAction>
 #include <QClipboard>
@@ -50,7 +50,7 @@ std::vector<MachineCardRules::MenuItem> MachineCardMenu::items() const
     const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
     if (!machine)
         return {};
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     MachineCardRules::MenuInputs inputs;
     inputs.latest = client.feed().runnerLatest();
     inputs.hasReleases = !client.runnerReleases().empty();
@@ -88,7 +88,7 @@ void MachineCardMenu::choose(MachineCardRules::MenuItem::Action action)
         return;
     // A copy: sending may bring a new report of the machines before this returns.
     const Wire::Machine machine = *found;
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     switch (action) {
     case Action::settings:
     case Action::pauseInSettings: emit settingsRequested(); return;

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Machines/AgentLoginPanel.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
@@ -112,11 +112,11 @@ QHBoxLayout* machinePillRow(QWidget* pill, int padding, int spacing)
 MachineCardSection::MachineCardSection(AppState& state, std::string machineID, QWidget* parent)
     : QWidget(parent), m_state(state), m_machineID(std::move(machineID))
 {
-    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+    for (auto signal : {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, &MachineCardSection::scheduleRefresh);
 }
 
-FactoryReader& MachineCardSection::factory() const
+ZezuzozRecords& MachineCardSection::factory() const
 {
     return m_state.factory();
 }

@@ -20,7 +20,7 @@
 
 class AgentLoginPanel;
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 class LiveSessionRow;
 class QHBoxLayout;
 class QLabel;
@@ -39,7 +39,7 @@ protected:
 
     // The machine as the factory reports it now; none when no machine has the id.
     const Wire::Machine* machine() const;
-    FactoryReader& factory() const;
+    ZezuzozRecords& factory() const;
     AppState& state() const { return m_state; }
     // Refreshes once on the next turn of the event loop, however often it is asked before.
     void scheduleRefresh();

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -99,7 +99,7 @@ MachineFactoryRow::MachineFactoryRow(AppState& state, std::string machineID, QWi
     row->addWidget(m_pause);
 
     new ClientFollow(
-        state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::factoryTasksChanged}, [this] { refresh(); }, this);
+        state.factory(), {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::factoryTasksChanged}, [this] { refresh(); }, this);
     refresh();
 }
 

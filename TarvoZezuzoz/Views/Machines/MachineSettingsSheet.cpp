@@ -17,7 +17,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QAbstractButton>
@@ -426,8 +426,8 @@ MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineI
     if (const auto* current = machine())
         m_draft = seed(*current);
     build();
-    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
-    connect(&m_state.factory(), &FactoryReader::factoryTasksChanged, this, &MachineSettingsSheet::refreshSoon);
+    connect(&m_state.factory(), &ZezuzozRecords::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
+    connect(&m_state.factory(), &ZezuzozRecords::factoryTasksChanged, this, &MachineSettingsSheet::refreshSoon);
     connect(&m_state.factory().machines(), &ZezuzozMachines::changesChanged, this, &MachineSettingsSheet::followAnswer);
     refresh();
     if (!embedded())

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -87,7 +87,7 @@ MachineTagChips::MachineTagChips(AppState& state, std::string machineID, QWidget
     : QWidget(parent), m_state(state), m_machineID(std::move(machineID)), m_flow(new FlowLayout(this))
 {
     new ClientFollow(
-        state.factory(), {&FactoryReader::machinesChanged}, [this] { refresh(); }, this);
+        state.factory(), {&ZezuzozRecords::machinesChanged}, [this] { refresh(); }, this);
     setObjectName(QStringLiteral("machine.tags"));
     m_flow->setContentsMargins(0, 0, 0, 0);
     m_flow->setSpacing(MachineTagChipLook::chipSpacing);

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
@@ -224,8 +224,8 @@ RecentEnds::RecentEnds(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     column->addWidget(card);
-    connect(&m_state.factory(), &FactoryReader::endsChanged, this, &RecentEnds::scheduleRefresh);
-    connect(&m_state.factory(), &FactoryReader::meChanged, this, &RecentEnds::scheduleRefresh);
+    connect(&m_state.factory(), &ZezuzozRecords::endsChanged, this, &RecentEnds::scheduleRefresh);
+    connect(&m_state.factory(), &ZezuzozRecords::meChanged, this, &RecentEnds::scheduleRefresh);
     m_ages = new ShownAges(
         m_state.clock(), m_state.factory(), [this] { refreshAges(); }, this);
     refresh();

@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -35,7 +35,7 @@ namespace runnerchangessheetparts {
 
 constexpr int columnWidth = 640;
 
-const Wire::Machine* machineWithID(const FactoryReader& factory, const std::string& id)
+const Wire::Machine* machineWithID(const ZezuzozRecords& factory, const std::string& id)
 {
     const auto& machines = factory.feed().machines();
     const auto found = std::ranges::find(machines, id, &Wire::Machine::id);
@@ -134,9 +134,9 @@ RunnerChangesSheet::RunnerChangesSheet(AppState& state, std::string machineID, s
     m_footer = new QWidget(this);
     new QHBoxLayout(m_footer);
     column->addWidget(m_footer);
-    connect(&state.factory(), &FactoryReader::machinesChanged, this, &RunnerChangesSheet::scheduleRefresh);
-    connect(&state.factory(), &FactoryReader::versionsChanged, this, &RunnerChangesSheet::scheduleRefresh);
-    connect(&state.factory(), &FactoryReader::meChanged, this, &RunnerChangesSheet::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::machinesChanged, this, &RunnerChangesSheet::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::versionsChanged, this, &RunnerChangesSheet::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::meChanged, this, &RunnerChangesSheet::scheduleRefresh);
     connect(&state.script(), &ScriptPlayer::posted, this, &RunnerChangesSheet::answerDemo);
     refresh();
 }
@@ -197,7 +197,7 @@ void RunnerChangesSheet::refresh()
         m_versionLine->hide();
         return;
     }
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto phase = ZezuzozMachines::updatePhase(*machine, factory.feed().runnerLatest());
     const auto target = phase.kind == ZezuzozMachines::RunnerUpdatePhase::Kind::updated ? phase.version
                                                                                        : factory.feed().runnerLatest();
@@ -214,7 +214,7 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
 {
     using namespace runnerchangessheetparts;
     clear(*m_contentLayout);
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto& feed = factory.runnerReleases();
     if (feed.empty()) {
         auto* empty = new EmptyStateView({QStringLiteral("No release notes"), "doc.text"_symbol,
@@ -351,7 +351,7 @@ void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)
     later->setObjectName(QStringLiteral("runnerChanges.later"));
     connect(later, &QAbstractButton::clicked, this, &QDialog::reject);
     line.addWidget(later);
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto phase = ZezuzozMachines::updatePhase(machine, factory.feed().runnerLatest());
     const bool canUpdate = LiveSessionRules::canShare(factory.signedInMember(), &machine);
     if (phase.kind != ZezuzozMachines::RunnerUpdatePhase::Kind::outdated || !machine.online || !canUpdate)
@@ -360,7 +360,7 @@ void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)
     update->setObjectName(QStringLiteral("runnerChanges.update"));
     update->setToolTip(QStringLiteral("Download, verify and restart into the latest runner. Sessions in tmux keep running."));
     connect(update, &QAbstractButton::clicked, this, [this] {
-        FactoryReader& factory = m_state.factory();
+        ZezuzozRecords& factory = m_state.factory();
         if (const Wire::Machine* current = machineWithID(factory, m_machineID))
             factory.machines().updateRunner(*current);
         accept();
@@ -410,7 +410,7 @@ void RunnerChangesPresenter::open()
 {
     if (m_sheet)
         return;
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const Wire::Machine* machine = runnerchangessheetparts::machineWithID(factory, m_machineID);
     if (!machine)
         return;

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -86,10 +86,10 @@ RunnerUpdateRow::RunnerUpdateRow(AppState& state, std::string machineID, QWidget
     setObjectName(QStringLiteral("runnerUpdateRow"));
     m_line->setContentsMargins(0, 0, 0, 0);
     m_line->setSpacing(runnerupdaterowparts::spacing);
-    connect(&state.factory(), &FactoryReader::machinesChanged, this, &RunnerUpdateRow::scheduleRefresh);
-    connect(&state.factory(), &FactoryReader::versionsChanged, this, &RunnerUpdateRow::scheduleRefresh);
-    connect(&state.factory(), &FactoryReader::meChanged, this, &RunnerUpdateRow::scheduleRefresh);
-    connect(&state.factory(), &FactoryReader::statusChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::machinesChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::versionsChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::meChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &ZezuzozRecords::statusChanged, this, &RunnerUpdateRow::scheduleRefresh);
     refresh();
 }
 
@@ -133,7 +133,7 @@ bool RunnerUpdateRow::canUpdate(const Wire::Machine& machine) const
 
 void RunnerUpdateRow::refresh()
 {
-    FactoryReader& factory = m_state.factory();
+    ZezuzozRecords& factory = m_state.factory();
     const Wire::Machine* machine =
         runnerupdaterowparts::machineWithID(factory.feed().machines(), m_machineID);
     if (!machine) {
@@ -298,7 +298,7 @@ void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phas
 
 void RunnerUpdateRow::updateRunner()
 {
-    FactoryReader& factory = m_state.factory();
+    ZezuzozRecords& factory = m_state.factory();
     const Wire::Machine* machine = runnerupdaterowparts::machineWithID(factory.feed().machines(), m_machineID);
     if (machine)
         factory.machines().updateRunner(*machine);

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -34,7 +34,7 @@ QString raw(std::string_view value)
 const std::vector<Wire::Memory>& memoriesOf(const AppState& state)
 {
     static const std::vector<Wire::Memory> none;
-    const FactoryReader& factory = state.factory();
+    const ZezuzozRecords& factory = state.factory();
     return factory.isSignedIn() ? factory.memories() : none;
 }
 
@@ -50,7 +50,7 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
       m_ages(new ShownAges(
           state.clock(), state.factory(), [this] { paintAgesAgain(); }, this))
 {
-    for (const auto signal : {&FactoryReader::statusChanged, &FactoryReader::memoriesChanged})
+    for (const auto signal : {&ZezuzozRecords::statusChanged, &ZezuzozRecords::memoriesChanged})
         connect(&state.factory(), signal, this, [this] {
             m_memoriesChanged = true;
             m_schedule->schedule();

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 
 #include <QMenu>
@@ -18,7 +18,7 @@ namespace NotificationMenu {
 
 std::optional<Wire::QuietHours> quietHours(const AppState& state)
 {
-    const FactoryReader& client = state.factory();
+    const ZezuzozRecords& client = state.factory();
     return client.isSignedIn() ? client.quietHours() : std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QObject>
 #include <QUrl>
@@ -19,7 +19,7 @@ std::optional<Refusal> refusal(AppState& state, const std::string& path)
             return Refusal{QObject::tr("It's stored outside the factory: %1").arg(QString::fromStdString(path)), true};
         return Refusal{QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()), false};
     }
-    const FactoryReader& factory = state.factory();
+    const ZezuzozRecords& factory = state.factory();
     if (!factory.isSignedIn())
         return Refusal{QObject::tr("Not signed in."), false};
     return std::nullopt;

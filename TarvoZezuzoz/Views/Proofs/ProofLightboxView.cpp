@@ -16,7 +16,7 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
@@ -482,7 +482,7 @@ std::optional<QString> ProofLightboxView::keptRecording(const ProofLightbox::Vid
 // an image's attachment goes through the client's own download and its list of kinds safe to open.
 void ProofLightboxView::openExternally()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isSignedIn())
         return;
     if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof)) {

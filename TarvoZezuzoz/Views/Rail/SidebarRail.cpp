@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Navigation.h>
@@ -187,7 +187,7 @@ RailItem* SidebarRail::githubItem()
                               tileSymbol("exclamationmark.triangle.fill"_symbol, Theme::warning, 13), m_state.clock(), this);
     item->tooltip().followDemo(m_state);
     connect(item, &RailItem::clicked, this, [this] {
-        const FactoryReader& factory = m_state.factory();
+        const ZezuzozRecords& factory = m_state.factory();
         if (factory.feed().githubStatus() && m_commands.openUrl)
             m_commands.openUrl(QUrl(QString::fromStdString(GitHubStatusNotice::link(*factory.feed().githubStatus()))));
     });
@@ -234,10 +234,10 @@ void SidebarRail::followState()
     connect(&m_state.inbox(), &InboxState::dismissedChanged, this, &SidebarRail::scheduleRefresh);
     for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
         connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
-    for (const auto signal : {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::meChanged,
-                              &FactoryReader::membersChanged, &FactoryReader::machinesChanged, &FactoryReader::docsChanged,
-                              &FactoryReader::intakeChanged, &FactoryReader::githubStatusChanged, &FactoryReader::notesChanged,
-                              &FactoryReader::statusChanged})
+    for (const auto signal : {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::savedFactoriesChanged, &ZezuzozRecords::meChanged,
+                              &ZezuzozRecords::membersChanged, &ZezuzozRecords::machinesChanged, &ZezuzozRecords::docsChanged,
+                              &ZezuzozRecords::intakeChanged, &ZezuzozRecords::githubStatusChanged, &ZezuzozRecords::notesChanged,
+                              &ZezuzozRecords::statusChanged})
         connect(&m_state.factory(), signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.taskSource().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
@@ -270,7 +270,7 @@ void SidebarRail::refresh()
 
 RailRules::Counts SidebarRail::counts() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     RailRules::Counts counts;
     counts.signedIn = signedIn;
@@ -355,7 +355,7 @@ void SidebarRail::refreshUpdate()
 
 void SidebarRail::refreshGitHub()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto* status = factory.isSignedIn() && factory.feed().githubStatus() ? &*factory.feed().githubStatus() : nullptr;
     m_github->setVisible(status != nullptr);
     if (status)
@@ -371,7 +371,7 @@ QWidget* SidebarRail::factorySlot()
         slot->setFixedHeight(m_factoryPad);
         return slot;
     }
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     const QString name = QString::fromStdString(
         RailRules::factoryName(signedIn, signedIn ? factory.displayName() : std::nullopt, signedIn ? factory.orgName() : std::string()));
@@ -387,7 +387,7 @@ QWidget* SidebarRail::factorySlot()
 
 void SidebarRail::refreshFactorySlot()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     QString key = m_state.windowLayout().showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
     if (signedIn) {

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Navigation.h>
@@ -63,7 +63,7 @@ std::optional<ThemeColor> tintColor(const std::optional<RailRules::Tint>& tint)
     return std::nullopt;
 }
 
-QWidget* machinePips(const ShownMachine& shown, const FactoryReader* factory, QWidget* parent)
+QWidget* machinePips(const ShownMachine& shown, const ZezuzozRecords* factory, QWidget* parent)
 {
     const bool sharedOnly = !shown.item.mine;
     if (const auto* live = std::get_if<Wire::Machine>(&shown.machine))
@@ -80,7 +80,7 @@ void updatePips(QWidget& pips, const ShownMachine& shown)
         local->setMachine(std::get<Machine>(shown.machine));
 }
 
-QWidget* machineContent(const ShownMachine& shown, const FactoryReader* factory, QWidget*& pips)
+QWidget* machineContent(const ShownMachine& shown, const ZezuzozRecords* factory, QWidget*& pips)
 {
     const RailRules::MachineItem& machine = shown.item;
     auto* content = new QWidget;
@@ -106,7 +106,7 @@ std::string machineKey(const RailRules::MachineItem& machine)
 std::vector<ShownMachine> shownMachines(const AppState& state)
 {
     std::vector<ShownMachine> shown;
-    const FactoryReader& factory = state.factory();
+    const ZezuzozRecords& factory = state.factory();
     if (factory.isSignedIn()) {
         const std::optional<std::string> me = factory.signedInMember() ? std::optional(factory.signedInMember()->login) : std::nullopt;
         for (const Wire::Machine& machine : factory.sidebarMachines())

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/FactoryShownChanges.h>
@@ -105,7 +105,7 @@ ZezuzozRail::FactoryTile& ZezuzozRail::tileFor(const SavedZezuzoz& factory)
 
 void ZezuzozRail::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const std::vector<SavedZezuzoz> saved = client.savedFactories();
     const bool signedIn = client.isSignedIn();
     const std::string serverKey = client.serverKey();
@@ -146,7 +146,7 @@ int ZezuzozRail::numberOf(const std::string& key) const
 
 std::unique_ptr<QMenu> ZezuzozRail::tileMenu(int number)
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (number < 1 || std::size_t(number) > client.savedFactories().size())
         return nullptr;
     const SavedZezuzoz& factory = client.savedFactories()[std::size_t(number - 1)];

@@ -1,7 +1,7 @@
 #include "HandRaiseCard.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>

@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
@@ -128,7 +128,7 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     stack->addWidget(m_body);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
-    for (const auto signal : {&FactoryReader::policyChanged})
+    for (const auto signal : {&ZezuzozRecords::policyChanged})
         connect(&m_state.factory(), signal, this, [this] { m_later->schedule(); });
     connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
@@ -487,7 +487,7 @@ std::optional<QString> RiskPolicyEditor::lockedReason() const
 {
     if (!m_state.taskSource().isLive())
         return std::nullopt;
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!factory.factoryPolicy())
         return tr("Waiting for the factory's policy\u2026");
     if (!factory.isAdmin())
@@ -607,7 +607,7 @@ void RiskPolicyEditor::refresh()
 // Signed in, what the last change sent is waiting for, or how it went.
 void RiskPolicyEditor::showMark()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto text = m_state.taskSource().isLive() ? factory.policyEditing().text() : std::nullopt;
     m_mark->setVisible(text.has_value());
     if (!text)

@@ -16,7 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -210,7 +210,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     page->addLayout(m_right, 1);
 
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &ClientFollow::schedule);
-    m_schedule->follow(m_state.factory(), {&FactoryReader::statusChanged, &FactoryReader::notesChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::statusChanged, &ZezuzozRecords::notesChanged});
     refresh();
 }
 

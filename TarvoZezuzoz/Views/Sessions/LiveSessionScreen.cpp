@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -111,8 +111,8 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
     outer->addWidget(makeToolbar());
     outer->addWidget(makeMainArea(), 1);
     outer->addWidget(makeStatusBar());
-    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::endsChanged, &FactoryReader::meChanged,
-                        &FactoryReader::factoryChanged})
+    for (auto signal : {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::endsChanged, &ZezuzozRecords::meChanged,
+                        &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, &LiveSessionScreen::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
@@ -482,7 +482,7 @@ void LiveSessionScreen::showTerminal()
         delete m_chat;
         m_chat = nullptr;
     }
-    FactoryReader& factory = m_state.factory();
+    ZezuzozRecords& factory = m_state.factory();
     if (!factory.isSignedIn()) {
         setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
         return;

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeComposer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeStatusBar.h>
@@ -35,7 +35,7 @@ NativeSessionView::NativeSessionView(AppState& state, std::string machineID, std
         m_session = makeSession();
         m_pages->addWidget(m_session);
     }
-    connect(&m_state.factory(), &FactoryReader::sessionStoresChanged, this, &NativeSessionView::findStore);
+    connect(&m_state.factory(), &ZezuzozRecords::sessionStoresChanged, this, &NativeSessionView::findStore);
     findStore();
 }
 

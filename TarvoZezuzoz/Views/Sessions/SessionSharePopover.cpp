@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
 #include <QClipboard>
@@ -56,7 +56,7 @@ SessionSharePopover::SessionSharePopover(AppState& state, Wire::Machine machine,
     setAutoFillBackground(true);
     setFixedWidth(panelWidth);
     build();
-    for (auto signal : {&FactoryReader::membersChanged, &FactoryReader::meChanged, &FactoryReader::onlineChanged})
+    for (auto signal : {&ZezuzozRecords::membersChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::onlineChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -91,7 +91,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     m_frame = new Frame(this);
     m_frame->setObjectName(QStringLiteral("taskLiveFrame"));
     connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
-    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
+    connect(&m_state.factory(), &ZezuzozRecords::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
     connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         const auto names = [this](const std::vector<std::string>& ids) { return std::ranges::find(ids, m_taskID) != ids.end(); };
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
@@ -309,7 +309,7 @@ void TaskLiveTerminal::showTerminal()
     m_chat = nullptr;
     if (m_terminal)
         return;
-    FactoryReader& factory = m_state.factory();
+    ZezuzozRecords& factory = m_state.factory();
     if (!factory.isSignedIn()) {
         setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
         return;

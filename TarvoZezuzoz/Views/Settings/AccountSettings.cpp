@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/AccountSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -42,7 +42,7 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     sections->addWidget(buildSignOut());
     m_body->setBody(*m_connected);
     pane->add(m_body);
-    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::versionsChanged})
+    for (const auto signal : {&ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::statusChanged, &ZezuzozRecords::versionsChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -117,7 +117,7 @@ AccountSettings::~AccountSettings() = default;
 
 void AccountSettings::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const std::optional<Wire::Member> me = client.signedInMember();
     if (!m_body->showFace())
         return;

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -176,7 +176,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     sections->addWidget(m_icon);
     m_body->setBody(*m_connected);
     pane->add(m_body);
-    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     // Remove follows the icon's address, the preview its picture: either may change alone.
     for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
@@ -199,7 +199,7 @@ AppearanceSettings::~AppearanceSettings() = default;
 
 void AppearanceSettings::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (!m_body->showFace())
         return;
     const bool admin = client.isAdmin();
@@ -241,7 +241,7 @@ void AppearanceSettings::choose()
 
 void AppearanceSettings::upload(const QString& path)
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isAdmin() || m_busy)
         return;
     if (const auto problem = check(path))
@@ -260,7 +260,7 @@ void AppearanceSettings::upload(const QString& path)
 
 void AppearanceSettings::remove()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isAdmin() || m_busy)
         return;
     m_iconRow->setDetail(std::nullopt);

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/NotificationSettings.h>
 
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
@@ -70,7 +70,7 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     m_snoozeEnd->setSingleShot(true);
     connect(m_snoozeEnd, &QTimer::timeout, this, &NotificationSettings::refresh);
     connect(&m_state.preferences(), &Preferences::notificationsChanged, this, [this] { m_refreshCall.schedule(); });
-    for (const auto signal : {&FactoryReader::quietHoursChanged})
+    for (const auto signal : {&ZezuzozRecords::quietHoursChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -81,7 +81,7 @@ void NotificationSettings::refresh()
 {
     const NotificationSnooze& snooze = m_state.preferences().notificationSnooze();
     const auto now = m_state.clock().wallNow();
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const std::optional<Wire::QuietHours> quiet = client.quietHours();
     const QString status = QString::fromStdString(NotifierRules::statusText(snooze, quiet, now));
     m_enabled->show(snooze.enabled);

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -135,7 +135,7 @@ OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWi
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(0, 0, 0, 0);
     row->addWidget(content, 1);
-    for (const auto signal : {&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged, &FactoryReader::machinesChanged})
+    for (const auto signal : {&ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::machinesChanged})
         connect(&m_state.factory(), signal, this, [this] { m_sidebarCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("OrgSettingsView.demoPick") || object.typeId() != QMetaType::QString)
@@ -263,7 +263,7 @@ void OrgSettingsView::refreshSidebar()
 {
     auto& window = *m_header;
     auto& header = window.parts;
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const bool signedIn = client.isSignedIn();
     const std::optional<Wire::Member> me = client.signedInMember();
     const std::string factory = SettingsPanes::factoryName(signedIn, client.displayName(),

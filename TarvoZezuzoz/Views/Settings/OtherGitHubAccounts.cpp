@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -51,7 +51,7 @@ OtherGitHubAccounts::OtherGitHubAccounts(AppState& state, QWidget* parent) : QWi
     m_settingsStep = makeStep(1, QStringLiteral("Make the app public"),
                               QStringLiteral("Once, in the app's Advanced settings on GitHub: GitHub only installs a private app on the account that owns it."));
     m_installStep = makeStep(2, QStringLiteral("Install it on the org"), QStringLiteral("Pick the org and its repos, then Refresh above."));
-    for (const auto signal : {&FactoryReader::settingsChanged, &FactoryReader::reposChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::settingsChanged, &ZezuzozRecords::reposChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -60,7 +60,7 @@ OtherGitHubAccounts::~OtherGitHubAccounts() = default;
 
 void OtherGitHubAccounts::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const auto& owners = client.repoOwners();
     const bool admin = client.isAdmin();
     m_none->setVisible(owners.empty());
@@ -82,7 +82,7 @@ void OtherGitHubAccounts::refresh()
 
 QWidget* OtherGitHubAccounts::makeOwner(const std::string& login)
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     auto* row = new QWidget(m_section);
     row->setObjectName(QStringLiteral("owners.row.") + QString::fromStdString(login));
     auto* line = new QHBoxLayout(row);
@@ -151,7 +151,7 @@ void OtherGitHubAccounts::showStep(Step& step, const QString& button, const std:
 
 void OtherGitHubAccounts::approve()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isAdmin())
         return;
     const std::string login = SettingsRules::trimmedLine(m_adding->text().toStdString());
@@ -169,6 +169,6 @@ void OtherGitHubAccounts::stop(const std::string& login)
                                   QStringLiteral("The factory no longer takes in repositories from %1.").arg(QString::fromStdString(login)),
                                   QStringLiteral("Stop Adding")))
         return;
-    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+    if (ZezuzozRecords& client = m_state.factory(); client.isAdmin())
         m_state.send(Wire::ClientMessageReposOwnersSet{SettingsRules::without(client.repoOwners(), login)});
 }

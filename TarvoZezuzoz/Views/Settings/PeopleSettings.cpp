@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/PeopleSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -20,7 +20,7 @@
 
 namespace peoplesettingsparts {
 
-std::optional<std::string> meLoginOf(const FactoryReader& factory)
+std::optional<std::string> meLoginOf(const ZezuzozRecords& factory)
 {
     if (!factory.signedInMember())
         return std::nullopt;
@@ -52,7 +52,7 @@ PeopleSettings::PeopleSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_section->addRow(m_alone);
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows(), 1);
     pane->add(m_section);
-    for (const auto signal : {&FactoryReader::membersChanged, &FactoryReader::meChanged, &FactoryReader::sidebarPicksChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::membersChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::sidebarPicksChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -61,7 +61,7 @@ PeopleSettings::~PeopleSettings() = default;
 
 void PeopleSettings::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = factory.isSignedIn();
     m_admins->setVisible(signedIn);
     const bool picked = factory.sidebarPicks().has_value();
@@ -85,7 +85,7 @@ void PeopleSettings::refresh()
 
 QWidget* PeopleSettings::makeRow(const std::string& login)
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const Wire::Member* found = nullptr;
     for (const Wire::Member& member : factory.feed().members())
         if (member.login == login)
@@ -114,6 +114,6 @@ QWidget* PeopleSettings::makeRow(const std::string& login)
 
 void PeopleSettings::setShown(const std::string& login, bool on)
 {
-    FactoryReader& factory = m_state.factory();
+    ZezuzozRecords& factory = m_state.factory();
     factory.setSidebarPicks(SettingsRules::picksAfter(factory.sidebarMembers(), meLoginOf(factory), login, on));
 }

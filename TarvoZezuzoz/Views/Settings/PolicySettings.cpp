@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/PolicySettings.h>
 
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
@@ -43,7 +43,7 @@ PolicySettings::PolicySettings(AppState& state, const Texts& texts, QWidget* par
     m_section = new SettingsSection(texts.section, std::nullopt, m_connected);
     m_body->setBody(*m_connected);
     pane->add(m_body);
-    for (const auto signal : {&FactoryReader::policyChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::policyChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
 }
 
@@ -68,7 +68,7 @@ void PolicySettings::finish()
 // factory's before the factory says so.
 void PolicySettings::save(const Wire::RiskPolicy& policy)
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (client.isAdmin())
         client.sendPolicy(policy);
     m_refreshCall.schedule();
@@ -76,7 +76,7 @@ void PolicySettings::save(const Wire::RiskPolicy& policy)
 
 std::optional<Wire::RiskPolicy> PolicySettings::shownPolicy() const
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (!client.policyRecord())
         return std::nullopt;
     return client.policyEditing().shown(*client.policyRecord());
@@ -95,7 +95,7 @@ void PolicySettings::showMark()
 
 void PolicySettings::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (!m_body->showFace())
         return;
     bind(client.policyEditing().shown(*client.policyRecord()));

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -80,7 +80,7 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
     sections->addLayout(footer);
     m_body->setBody(*m_connected);
     pane->add(m_body);
-    for (const auto signal : {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::settingsChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();
@@ -90,7 +90,7 @@ PromptSettings::~PromptSettings() = default;
 
 Wire::PromptAdditions PromptSettings::reference() const
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     return client.prompts().value_or(Wire::PromptAdditions{});
 }
 
@@ -103,7 +103,7 @@ void PromptSettings::showDraft()
 
 void PromptSettings::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (!m_body->showFace())
         return;
     const Wire::PromptAdditions next = reference();
@@ -125,7 +125,7 @@ void PromptSettings::refresh()
 
 void PromptSettings::save()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isAdmin() || m_editing.unchanged())
         return;
     if (m_state.send(Wire::ClientMessagePromptsSave{m_editing.draft}))

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Notify/QuietDayChip.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
@@ -98,7 +98,7 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
     m_now = new SettingsValueRow(QStringLiteral("Now"), QString(), m_section);
     m_now->setObjectName(QStringLiteral("quiet.now"));
     m_section->addRow(m_now);
-    connect(&state.factory(), &FactoryReader::quietHoursChanged, this, [this] {
+    connect(&state.factory(), &ZezuzozRecords::quietHoursChanged, this, [this] {
         m_sent.reset();
         refresh();
     });
@@ -109,7 +109,7 @@ std::optional<Wire::QuietHours> QuietHoursSection::shown() const
 {
     if (m_sent)
         return *m_sent;
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     return factory.isSignedIn() ? factory.quietHours() : std::nullopt;
 }
 

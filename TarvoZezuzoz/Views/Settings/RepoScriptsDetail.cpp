@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -73,7 +73,7 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     m_changedElsewhere->setObjectName(QStringLiteral("scripts.changedElsewhere"));
     pane->add(m_changedElsewhere);
     pane->add(buildFooter(*pane));
-    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::settingsChanged, &FactoryReader::meChanged})
+    for (const auto signal : {&ZezuzozRecords::reposChanged, &ZezuzozRecords::settingsChanged, &ZezuzozRecords::meChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();
@@ -161,7 +161,7 @@ RepoScriptsDetail::~RepoScriptsDetail() = default;
 
 RepoScriptsRules::Form RepoScriptsDetail::reference() const
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     return RepoScriptsRules::formOf(client.scripts(m_repo));
 }
 
@@ -182,7 +182,7 @@ void RepoScriptsDetail::refresh()
         m_editing.takeReference(next);
         showDraft();
     }
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const bool admin = client.isAdmin();
     for (QPlainTextEdit* field : m_scripts)
         field->setReadOnly(!admin);
@@ -204,7 +204,7 @@ void RepoScriptsDetail::refresh()
 
 void RepoScriptsDetail::save()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     if (!client.isAdmin() || RepoScriptsRules::problem(m_editing.draft) || m_editing.unchanged())
         return;
     if (m_state.sendAction(Wire::ClientMessage(RepoScriptsRules::message(m_repo, m_editing.draft))))

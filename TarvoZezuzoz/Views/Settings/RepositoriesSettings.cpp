@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
@@ -38,7 +38,7 @@ bool pinsNone(const Wire::OrgRepo&)
     return false;
 }
 
-const Wire::OrgRepo* repoNamed(const FactoryReader& client, const std::string& name)
+const Wire::OrgRepo* repoNamed(const ZezuzozRecords& client, const std::string& name)
 {
     for (const Wire::OrgRepo& repo : client.feed().repos())
         if (repo.name == name)
@@ -107,7 +107,7 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     sections->addWidget(m_owners);
     m_body->setBody(*m_connected);
     pane->add(m_body);
-    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+    for (const auto signal : {&ZezuzozRecords::reposChanged, &ZezuzozRecords::settingsChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -116,7 +116,7 @@ RepositoriesSettings::~RepositoriesSettings() = default;
 
 void RepositoriesSettings::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const bool signedIn = client.isSignedIn();
     m_refresh->setText(m_refreshing ? QStringLiteral("Refreshing\u2026") : QStringLiteral("Refresh"));
     m_refresh->setEnabled(signedIn && !m_refreshing);
@@ -169,7 +169,7 @@ QWidget* RepositoriesSettings::makeEntry(const std::string& key)
 
 QWidget* RepositoriesSettings::makeRepo(const std::string& name)
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const Wire::OrgRepo* repo = repoNamed(client, name);
     if (!repo)
         return nullptr;
@@ -224,7 +224,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
 
 void RepositoriesSettings::add()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     const std::string name = SettingsRules::trimmedLine(m_adding->text().toStdString());
     if (!client.isAdmin() || name.empty())
         return;
@@ -238,7 +238,7 @@ void RepositoriesSettings::remove(const std::string& name)
     if (!SettingsConfirm::confirm(*this, QStringLiteral("Remove %1?").arg(QString::fromStdString(name)),
                                   QStringLiteral("Goals can no longer pick it, and the factory stops taking in its changes."), QStringLiteral("Remove")))
         return;
-    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+    if (ZezuzozRecords& client = m_state.factory(); client.isAdmin())
         m_state.send(Wire::ClientMessageReposRemove{name});
 }
 
@@ -279,7 +279,7 @@ void RepositoriesSettings::closeScripts()
 
 bool RepositoriesSettings::showStoredScripts()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const bool signedIn = client.isSignedIn();
     const Wire::OrgRepo* repo = signedIn ? SettingsRules::selectedRepo(client.feed().repos(),
                                                                        m_state.appDefaults().string(SettingsRules::reposSelectedKey).value_or(std::string()),

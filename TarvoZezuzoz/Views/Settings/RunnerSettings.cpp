@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -91,7 +91,7 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
         refresh();
     });
     connect(&m_runner, &LocalRunner::finished, this, &RunnerSettings::added);
-    for (const auto signal : {&FactoryReader::machinesChanged, &FactoryReader::factoryChanged, &FactoryReader::versionsChanged, &FactoryReader::meChanged})
+    for (const auto signal : {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::versionsChanged, &ZezuzozRecords::meChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.factory().machines(), &ZezuzozMachines::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
@@ -125,7 +125,7 @@ QWidget* RunnerSettings::buildThisComputer()
     m_whatsNew->setObjectName(QStringLiteral("runner.whatsNew"));
     m_whatsNew->setFlat(true);
     connect(m_whatsNew, &QPushButton::clicked, this, [this] {
-        const FactoryReader& factory = m_state.factory();
+        const ZezuzozRecords& factory = m_state.factory();
         const auto machine = factory.machines().thisMac();
         if (!machine)
             return;
@@ -142,7 +142,7 @@ QWidget* RunnerSettings::buildThisComputer()
     m_update = new QPushButton(header);
     m_update->setObjectName(QStringLiteral("runner.update"));
     connect(m_update, &QPushButton::clicked, this, [this] {
-        const FactoryReader& factory = m_state.factory();
+        const ZezuzozRecords& factory = m_state.factory();
         const auto machine = factory.machines().thisMac();
         if (!machine)
             return;
@@ -214,7 +214,7 @@ void RunnerSettings::showPage(QWidget& page)
 
 void RunnerSettings::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool signedIn = m_body->showFace();
     const auto machine = signedIn ? factory.machines().thisMac() : std::nullopt;
     const auto enrolled = signedIn ? factory.machines().enrolledWith() : std::nullopt;
@@ -245,7 +245,7 @@ void RunnerSettings::refresh()
 
 void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (m_shownMachine != machine.id) {
         // Another machine gets a fresh name field and a fresh form.
         m_nickname->setText(QString::fromStdString(SettingsRules::nicknameFor(machine)));
@@ -279,7 +279,7 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
 
 void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const SettingsUpdatePhase phase = ZezuzozMachines::updatePhase(machine, factory.feed().runnerLatest());
     const auto& checks = factory.machines().runnerChecks();
     const auto check = checks.find(machine.id);
@@ -307,7 +307,7 @@ void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
 
 void RunnerSettings::rename()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const auto machine = factory.machines().thisMac();
     if (!machine)
         return;
@@ -317,7 +317,7 @@ void RunnerSettings::rename()
 
 void RunnerSettings::addThisComputer()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!factory.server() || m_adding || !m_runner.program())
         return;
     const QString server = QString::fromStdString(std::string(factory.server()->buffer()));

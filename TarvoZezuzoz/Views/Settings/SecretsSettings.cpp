@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -76,7 +76,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
     sections->addWidget(makeForm());
     m_body->setBody(*m_connected);
     pane->add(m_body);
-    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged})
+    for (const auto signal : {&ZezuzozRecords::reposChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::meChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &SecretsSettings::demoPosted);
     m_ages = new ShownAges(
@@ -125,7 +125,7 @@ QWidget* SecretsSettings::makeForm()
 
 void SecretsSettings::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (!m_body->showFace())
         return;
     const bool admin = client.isAdmin();
@@ -162,7 +162,7 @@ void SecretsSettings::refresh()
 
 QWidget* SecretsSettings::makeRow(const std::string& key)
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     for (const Wire::RepoSecret& secret : client.feed().secrets()) {
         if (secretKey(secret) != key)
             continue;
@@ -199,7 +199,7 @@ void SecretsSettings::check()
 
 void SecretsSettings::setSecret()
 {
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     std::string value = m_value->text().toStdString();
     const std::string repo = m_repo->currentText().toStdString();
     const std::string name = m_name->text().toStdString();
@@ -246,6 +246,6 @@ void SecretsSettings::remove(const std::string& repo, const std::string& name)
                                   QStringLiteral("Sessions on %1 no longer get it. This can't be undone.").arg(QString::fromStdString(repo)),
                                   QStringLiteral("Delete")))
         return;
-    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+    if (ZezuzozRecords& client = m_state.factory(); client.isAdmin())
         m_state.sendAction(Wire::ClientMessage(Wire::ClientMessageSecretsDelete{repo, name}));
 }

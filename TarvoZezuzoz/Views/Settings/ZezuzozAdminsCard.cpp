@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Settings/ZezuzozAdminsCard.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -19,7 +19,7 @@
 
 namespace zezuzozadminscardparts {
 
-const Wire::Member* member(const FactoryReader& client, const std::string& login)
+const Wire::Member* member(const ZezuzozRecords& client, const std::string& login)
 {
     for (const Wire::Member& candidate : client.feed().members())
         if (candidate.login == login)
@@ -27,7 +27,7 @@ const Wire::Member* member(const FactoryReader& client, const std::string& login
     return nullptr;
 }
 
-std::optional<std::string> meLogin(const FactoryReader& client)
+std::optional<std::string> meLogin(const ZezuzozRecords& client)
 {
     const auto& me = client.signedInMember();
     return me ? std::optional(me->login) : std::nullopt;
@@ -57,10 +57,10 @@ ZezuzozAdminsCard::ZezuzozAdminsCard(AppState& state, QWidget* parent) : QWidget
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows());
     m_lock = adminsOnlyNote(m_section, QStringLiteral("Only admins can change who's an admin."));
     m_section->addRow(m_lock);
-    for (const auto signal : {&FactoryReader::membersChanged, &FactoryReader::meChanged})
+    for (const auto signal : {&ZezuzozRecords::membersChanged, &ZezuzozRecords::meChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
-        const FactoryReader& client = m_state.factory();
+        const ZezuzozRecords& client = m_state.factory();
         if (name != QStringLiteral("ZezuzozAdminsCard.demo") || !client.isAdmin())
             return;
         const QVariant login = details.value(QStringLiteral("login"));
@@ -79,7 +79,7 @@ ZezuzozAdminsCard::~ZezuzozAdminsCard() = default;
 
 void ZezuzozAdminsCard::refresh()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     std::vector<std::string> keys;
     const auto me = meLogin(client);
     for (const Wire::Member& member : client.feed().members())
@@ -90,7 +90,7 @@ void ZezuzozAdminsCard::refresh()
 
 QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const Wire::Member* found = member(client, login);
     if (!found)
         return nullptr;
@@ -146,6 +146,6 @@ void ZezuzozAdminsCard::revoke(const std::string& login)
 void ZezuzozAdminsCard::send(const Wire::ClientMessage& message)
 {
     // Asked again as the person acts: the list may have changed under an open question.
-    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+    if (ZezuzozRecords& client = m_state.factory(); client.isAdmin())
         m_state.send(message);
 }

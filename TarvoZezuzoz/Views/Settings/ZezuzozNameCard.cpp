@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QLineEdit>
@@ -45,11 +45,11 @@ ZezuzozNameCard::ZezuzozNameCard(AppState& state, QWidget* parent) : QWidget(par
     m_section->addRow(m_problem);
     m_adminsOnly = adminsOnlyNote(m_section);
     m_section->addRow(m_adminsOnly);
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     m_taken = factory.displayName();
     m_field->setText(QString::fromStdString(m_taken.value_or("")));
-    connect(&factory, &FactoryReader::factoryChanged, this, &ZezuzozNameCard::displayNameChanged);
-    connect(&factory, &FactoryReader::meChanged, this, &ZezuzozNameCard::refresh);
+    connect(&factory, &ZezuzozRecords::factoryChanged, this, &ZezuzozNameCard::displayNameChanged);
+    connect(&factory, &ZezuzozRecords::meChanged, this, &ZezuzozNameCard::refresh);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("ZezuzozNameCard.demo") || object.typeId() != QMetaType::QString || !m_state.factory().isAdmin())
             return;
@@ -76,7 +76,7 @@ void ZezuzozNameCard::displayNameChanged()
 
 void ZezuzozNameCard::refresh()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool admin = factory.isAdmin();
     const SettingsRules::NameCard card = SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), admin, m_busy);
     m_section->setCaption(card.caption ? std::optional(QString::fromStdString(*card.caption)) : std::nullopt);
@@ -94,7 +94,7 @@ void ZezuzozNameCard::refresh()
 
 void ZezuzozNameCard::save()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), factory.isAdmin(), m_busy).canSave)
         return;
     m_busy = true;
@@ -108,7 +108,7 @@ void ZezuzozNameCard::save()
 
 void ZezuzozNameCard::clear()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!factory.isAdmin() || m_busy)
         return;
     m_busy = true;

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/ShownAges.h>
 #include <TarvoZezuzoz/State/StopLineChoice.h>
@@ -198,7 +198,7 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool held = !factory.feed().mergeHolds().empty();
     if (held)
         addHolds(*column);
@@ -219,7 +219,7 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     addPicker(*column);
     connect(&m_state.sheets(), &Sheets::changed, this, &StopTheLinePopover::refresh);
     // A stop that went out part way reads each repository's result from the factory's holds.
-    connect(&factory, &FactoryReader::reposChanged, this, &StopTheLinePopover::refresh);
+    connect(&factory, &ZezuzozRecords::reposChanged, this, &StopTheLinePopover::refresh);
     refresh();
 }
 

@@ -2,7 +2,7 @@
 #include "ShellCommands.h"
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <TarvoZezuzoz/State/Navigation.h>
 
@@ -177,7 +177,7 @@ void ShellCommands::closeFocus()
 
 void ShellCommands::restartLine()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     if (!client.isSignedIn())
         return;
     const std::vector<Wire::MergeHold> holds = client.feed().mergeHolds();

@@ -1,7 +1,7 @@
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
@@ -26,9 +26,9 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
     connect(&state.windowLayout(), &WindowLayout::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     // Plan usage comes from the machines and the people; merge holds from the repositories.
-    for (auto signal : {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::feedTasksChanged,
-             &FactoryReader::savedFactoriesChanged, &FactoryReader::machinesChanged, &FactoryReader::membersChanged,
-             &FactoryReader::meChanged, &FactoryReader::reposChanged})
+    for (auto signal : {&ZezuzozRecords::statusChanged, &ZezuzozRecords::factoryChanged, &ZezuzozRecords::feedTasksChanged,
+             &ZezuzozRecords::savedFactoriesChanged, &ZezuzozRecords::machinesChanged, &ZezuzozRecords::membersChanged,
+             &ZezuzozRecords::meChanged, &ZezuzozRecords::reposChanged})
         connect(&state.factory(), signal, this, &ShellRefresh::schedule);
 }
 

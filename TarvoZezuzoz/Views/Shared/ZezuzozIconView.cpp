@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozIcons.h>
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QIconEngine>
 #include <QPainter>
@@ -95,7 +95,7 @@ QIcon ZezuzozIconView::menuImage(const QString& name, const QImage& image, const
     return QIcon(new ZezuzozIconEngine(name, image, accent));
 }
 
-QImage ZezuzozIconView::imageOf(const FactoryReader& client, const SavedZezuzoz& factory, bool current)
+QImage ZezuzozIconView::imageOf(const ZezuzozRecords& client, const SavedZezuzoz& factory, bool current)
 {
     if (current)
         return client.factoryIcon().icon();

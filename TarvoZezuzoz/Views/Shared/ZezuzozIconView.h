@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
-class FactoryReader;
+class ZezuzozRecords;
 
 class ZezuzozIconView final : public QWidget {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     static QIcon menuImage(const QString& name, const QImage& image, const QColor& accent);
     // The current factory shows the client's icon; another the image of its saved icon file; none
     // of either shows the monogram.
-    static QImage imageOf(const FactoryReader& client, const SavedZezuzoz& factory, bool current);
+    static QImage imageOf(const ZezuzozRecords& client, const SavedZezuzoz& factory, bool current);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

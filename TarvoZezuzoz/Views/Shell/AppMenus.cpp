@@ -1,6 +1,6 @@
 #include "AppMenus.h"
 
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
@@ -121,7 +121,7 @@ void AppMenus::build(QMenuBar& bar)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (int number = 1; number <= factoryShortcuts; ++number) {
         const auto factoryName = [&state, number]() -> std::optional<std::string> {
-            const FactoryReader& client = state.factory();
+            const ZezuzozRecords& client = state.factory();
             if (std::size_t(number) > client.savedFactories().size())
                 return std::nullopt;
             return client.savedFactories()[std::size_t(number - 1)].name;
@@ -138,7 +138,7 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.addFactory", title("Add New Zezuzoz…"), always, [&state] { state.sheets().startOnboarding(); });
     add(view, "menu.signOut",
         [&state] {
-            const FactoryReader& client = state.factory();
+            const ZezuzozRecords& client = state.factory();
             const std::string name = client.displayName().value_or(client.orgName());
             return QStringLiteral("Sign Out of ") + QString::fromStdString(name);
         },

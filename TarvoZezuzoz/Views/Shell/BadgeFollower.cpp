@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 
 #include <QTimer>
@@ -12,8 +12,8 @@ BadgeFollower::BadgeFollower(AppState& state, LauncherBadge& badge, std::functio
     : QObject(parent), m_state(state), m_badge(badge), m_waiting(std::move(waiting)), m_enabled(std::move(enabled))
 {
     connect(&state.taskSource(), &TaskSource::tasksChanged, this, &BadgeFollower::schedule);
-    connect(&state.factory(), &FactoryReader::factoryChanged, this, &BadgeFollower::schedule);
-    connect(&state.factory(), &FactoryReader::feedTasksChanged, this, &BadgeFollower::schedule);
+    connect(&state.factory(), &ZezuzozRecords::factoryChanged, this, &BadgeFollower::schedule);
+    connect(&state.factory(), &ZezuzozRecords::feedTasksChanged, this, &BadgeFollower::schedule);
     apply();
 }
 

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QPainter>
@@ -107,7 +107,7 @@ QString ConnectionBanner::reason(const LiveConnection::Status& status)
 
 // Only a reconnecting link turns into the offline pill as time passes; any other change arrives as
 // a change of the client, so the tick runs only while a signed-in client reconnects.
-void ConnectionBanner::followTime(const FactoryReader& factory)
+void ConnectionBanner::followTime(const ZezuzozRecords& factory)
 {
     const bool waiting = factory.isSignedIn() && factory.status().phase == LiveConnection::Phase::reconnecting;
     if (!waiting)
@@ -123,7 +123,7 @@ bool ConnectionBanner::ticking() const
 
 void ConnectionBanner::evaluate()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const std::optional<Kind> kind = kindAt(factory.isSignedIn(), factory.status(), factory.reconnectingSince(), m_now());
     const bool changed = kind != m_kind;
     // What the pill said goes as it drew: back up past the top edge, fading, when the trouble ends,

@@ -13,7 +13,7 @@
 #include <optional>
 
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 class QPropertyAnimation;
 class QTimer;
 class Spinner;
@@ -62,7 +62,7 @@ private:
     // The pill's own rectangle inside the room kept for its shadow.
     QRectF pillRect() const;
     void place(bool entering);
-    void followTime(const FactoryReader& factory);
+    void followTime(const ZezuzozRecords& factory);
 
     ShellCommands& m_commands;
     AppState& m_state;

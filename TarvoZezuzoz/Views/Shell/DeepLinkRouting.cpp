@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -25,7 +25,7 @@ void openTask(AppState& state, const std::string& id)
     state.composer().setComposing(false);
     state.sheets().setGoalSheet(std::nullopt);
     state.navigation().setFocusedTask(target.id);
-    if (FactoryReader& client = state.factory(); client.isSignedIn())
+    if (ZezuzozRecords& client = state.factory(); client.isSignedIn())
         client.fetchTask(target.id);
 }
 

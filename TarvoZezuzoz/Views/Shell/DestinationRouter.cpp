@@ -1,7 +1,7 @@
 #include "DestinationRouter.h"
 
 #include "PageRouter.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 

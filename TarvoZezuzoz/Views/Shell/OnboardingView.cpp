@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QClipboard>
@@ -90,7 +90,7 @@ OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
     connect(&m_flow, &OnboardingFlow::signedIn, this,
             [this](const QString& workspace) { m_state.sheets().finishOnboarding(workspace.toStdString()); });
     connect(&m_state.sheets(), &Sheets::onboardingChanged, this, &OnboardingView::stateChanged);
-    connect(&m_state.factory(), &FactoryReader::savedFactoriesChanged, this, &OnboardingView::rebuildSaved);
+    connect(&m_state.factory(), &ZezuzozRecords::savedFactoriesChanged, this, &OnboardingView::rebuildSaved);
     stateChanged();
 }
 
@@ -259,7 +259,7 @@ void OnboardingView::stateChanged()
 
 void OnboardingView::rebuildSaved()
 {
-    const FactoryReader& reader = m_state.factory();
+    const ZezuzozRecords& reader = m_state.factory();
     std::vector<SavedZezuzoz> others;
     for (const SavedZezuzoz& factory : reader.savedFactories())
         if (factory.id() != reader.serverKey())

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>

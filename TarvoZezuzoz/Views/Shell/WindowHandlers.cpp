@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
@@ -76,12 +76,12 @@ void WindowHandlers::stateChanged()
 
 void WindowHandlers::followFactory()
 {
-    const FactoryReader& factory = m_state.factory();
-    connect(&factory, &FactoryReader::toastChanged, this, &WindowHandlers::showClientToast);
-    connect(&factory, &FactoryReader::noticeChanged, this, &WindowHandlers::showNotice);
+    const ZezuzozRecords& factory = m_state.factory();
+    connect(&factory, &ZezuzozRecords::toastChanged, this, &WindowHandlers::showClientToast);
+    connect(&factory, &ZezuzozRecords::noticeChanged, this, &WindowHandlers::showNotice);
     // The snapshot's arrival, a factory switch and a change of the goal list all change the names.
     // One message changes several of them: the names are read once it has been applied in full.
-    for (auto signal : {&FactoryReader::zezuzozGoalsChanged, &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
+    for (auto signal : {&ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::statusChanged, &ZezuzozRecords::factoryChanged})
         connect(&factory, signal, this, &WindowHandlers::scheduleGoals);
 }
 
@@ -103,7 +103,7 @@ void WindowHandlers::updatePhaseChanged()
 // answer: it shows it in its own failure line, not as a toast.
 void WindowHandlers::showNotice()
 {
-    FactoryReader& factory = m_state.factory();
+    ZezuzozRecords& factory = m_state.factory();
     if (!factory.notice() || factory.noticeAnswersGoalSave())
         return;
     const std::string text = *factory.notice();
@@ -113,7 +113,7 @@ void WindowHandlers::showNotice()
 
 std::optional<std::vector<std::string>> WindowHandlers::knownGoals() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!factory.hasSnapshot())
         return std::nullopt;
     std::vector<std::string> ids;
@@ -152,7 +152,7 @@ void WindowHandlers::goalsMaybeChanged()
 
 void WindowHandlers::restorePage()
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const std::optional<std::string> focused = m_state.navigation().focusedTask();
     std::optional<Destination> remembered;
     if (!m_state.navigation().pageRestored() && !m_state.demoLaunch() && factory.server()) {

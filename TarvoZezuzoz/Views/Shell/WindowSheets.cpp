@@ -1,6 +1,6 @@
 #include "WindowSheets.h"
 
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include "ReleaseNotesSheet.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -30,7 +30,7 @@ QString machineSheetKey(const MachineSheet& sheet)
 
 std::vector<Wire::MergeHold> holdsOf(const AppState& state)
 {
-    const FactoryReader& client = state.factory();
+    const ZezuzozRecords& client = state.factory();
     return client.feed().mergeHolds();
 }
 

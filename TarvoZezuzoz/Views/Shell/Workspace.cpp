@@ -2,7 +2,7 @@
 
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include "ProofViewers.h"
@@ -224,7 +224,7 @@ void Workspace::flush()
 
 void Workspace::sync()
 {
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const bool signedIn = client.isSignedIn();
     m_lineStopped->showHolds(signedIn ? client.feed().mergeHolds() : std::vector<Wire::MergeHold>{}, signedIn && !m_state.isLoadingZezuzoz());
     syncColumns();

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -61,7 +61,7 @@ private:
     ThemeColor m_dot;
 };
 
-std::optional<QString> hostOf(const FactoryReader& factory)
+std::optional<QString> hostOf(const ZezuzozRecords& factory)
 {
     const auto server = factory.server();
     if (!server || !server->has_authority())
@@ -160,7 +160,7 @@ void ZezuzozStatusBar::rebuild()
 
 ZezuzozStatusBar::ConnectionShown ZezuzozStatusBar::connectionShown() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!factory.isSignedIn())
         return {};
     const std::optional<QString> host = hostOf(factory);
@@ -195,7 +195,7 @@ ThemeColor ZezuzozStatusBar::usageColor(const UsageWindow& session)
     return Theme::textMuted;
 }
 
-std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(const FactoryReader& factory) const
+std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(const ZezuzozRecords& factory) const
 {
     const FeedState& feed = factory.feed();
     const std::vector<UsageAccount> accounts = LiveAdapter::usageAccounts(feed.machines(), feed.members(), {}, m_now());
@@ -242,7 +242,7 @@ QWidget* ZezuzozStatusBar::usageItem(const UsageShown& shown)
 
 std::optional<QString> ZezuzozStatusBar::wordShown() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (!factory.isSignedIn())
         return std::nullopt;
     return statusWord(factory.status());

@@ -19,7 +19,7 @@
 #include <optional>
 
 class AppState;
-class FactoryReader;
+class ZezuzozRecords;
 class ShellCommands;
 class ShellRefresh;
 
@@ -65,7 +65,7 @@ private:
     void rebuild();
     ConnectionShown connectionShown() const;
     std::optional<UsageShown> usageShown() const;
-    std::optional<UsageShown> liveUsageShown(const FactoryReader& factory) const;
+    std::optional<UsageShown> liveUsageShown(const ZezuzozRecords& factory) const;
     std::optional<QString> wordShown() const;
     QWidget* connectionItem(const ConnectionShown& shown);
     QWidget* usageItem(const UsageShown& shown);

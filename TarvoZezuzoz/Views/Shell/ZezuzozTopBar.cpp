@@ -1,7 +1,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
@@ -209,7 +209,7 @@ void ZezuzozTopBar::refreshButtons()
     panel.textColor = active ? Theme::text : Theme::textMuted;
     m_taskPanel->setFace(panel);
     m_taskPanel->setChecked(active);
-    const FactoryReader& client = m_state.factory();
+    const ZezuzozRecords& client = m_state.factory();
     const bool ready = client.isSignedIn() && !m_state.isLoadingZezuzoz();
     m_stopLine->setVisible(ready);
     if (ready)

@@ -6,17 +6,17 @@
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Live/ZezuzozIcon.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <functional>
 #include <utility>
 
 // A follower owned by `parent` that runs `refresh` once after any burst of those changes.
-inline ClientFollow* followFactoryShown(const FactoryReader& factory, std::function<void()> refresh, QObject* parent)
+inline ClientFollow* followFactoryShown(const ZezuzozRecords& factory, std::function<void()> refresh, QObject* parent)
 {
     auto* follower = new ClientFollow(factory,
-        {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::statusChanged,
-            &FactoryReader::meChanged, &FactoryReader::githubStatusChanged},
+        {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::savedFactoriesChanged, &ZezuzozRecords::statusChanged,
+            &ZezuzozRecords::meChanged, &ZezuzozRecords::githubStatusChanged},
         std::move(refresh), parent);
     QObject::connect(&factory.factoryIcon(), &ZezuzozIcon::iconChanged, follower, &ClientFollow::schedule);
     return follower;

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ const std::optional<Wire::GitHubStatus>& noStatus()
 
 const std::optional<Wire::GitHubStatus>& shownStatus(const AppState& state)
 {
-    const FactoryReader& client = state.factory();
+    const ZezuzozRecords& client = state.factory();
     return client.isSignedIn() ? client.feed().githubStatus() : noStatus();
 }
 

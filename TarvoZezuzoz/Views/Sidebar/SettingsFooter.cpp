@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
@@ -66,7 +66,7 @@ SidebarSettingsFooter::SidebarSettingsFooter(AppState& state, QWidget* parent) :
 
 bool SidebarSettingsFooter::admin(const AppState& state)
 {
-    const FactoryReader& client = state.factory();
+    const ZezuzozRecords& client = state.factory();
     const bool signedIn = client.isSignedIn();
     return SidebarSettings::countsAsAdmin(signedIn, signedIn && client.isAdmin());
 }

@@ -2,7 +2,7 @@
 
 #include "SidebarGoalDropRow.h"
 #include "SidebarGoalRow.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/Components/GoalsSkeleton.h>
@@ -76,8 +76,8 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &ClientFollow::schedule);
     // Task changes only move the counts.
     connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &ClientFollow::schedule);
-    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged,
-                                            &FactoryReader::followsChanged, &FactoryReader::goalOrderChanged, &FactoryReader::statusChanged});
+    m_schedule->follow(state.factory(), {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged,
+                                            &ZezuzozRecords::followsChanged, &ZezuzozRecords::goalOrderChanged, &ZezuzozRecords::statusChanged});
     refresh();
 }
 
@@ -128,7 +128,7 @@ void SidebarGoals::refresh()
     m_skeleton->setVisible(loading);
     m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
     m_allGoals->setSelected(m_state.navigation().destination() == Destination(Destination::Kind::allGoals));
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     m_newGoal->setVisible(factory.isSignedIn() && factory.hasSnapshot() && factory.feed().goals().empty());
     for (SidebarGoalRow* row : m_rows)
         row->setSelected(m_state.navigation().destination() == Destination::goal(row->goal().id));

@@ -2,7 +2,7 @@
 
 #include "SidebarRow.h"
 #include <TarvoZezuzoz/Live/ZezuzozMachines.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include "SidebarSymbols.h"
 
@@ -61,7 +61,7 @@ void addSpacer(SidebarRow& row)
     row.content()->addStretch(1);
 }
 
-std::optional<std::string> myLogin(const FactoryReader& factory)
+std::optional<std::string> myLogin(const ZezuzozRecords& factory)
 {
     return factory.signedInMember() ? std::optional(factory.signedInMember()->login) : std::nullopt;
 }
@@ -77,8 +77,8 @@ SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
     m_list->setSpacing(2);
     connect(&state.demo(), &DemoOrganisation::machinesChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.navigation(), &Navigation::changed, m_selection, &ClientFollow::schedule);
-    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                            &FactoryReader::machinesChanged, &FactoryReader::versionsChanged});
+    m_schedule->follow(state.factory(), {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged,
+                                            &ZezuzozRecords::machinesChanged, &ZezuzozRecords::versionsChanged});
     rebuild();
 }
 
@@ -102,7 +102,7 @@ void SidebarMachines::rebuild()
     std::vector<std::string> keys;
     std::map<std::string, std::string> machineOf;
     std::map<std::string, std::function<SidebarRow*()>> makeOf;
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (factory.isSignedIn()) {
         for (const Wire::Machine& machine : factory.sidebarMachines()) {
             const Agent owner = LiveAdapter::person(machine.owner, factory.feed().members());
@@ -134,7 +134,7 @@ void SidebarMachines::rebuild()
 
 SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const bool mine = SidebarRules::isMine(machine, myLogin(factory));
     const Agent owner = LiveAdapter::person(machine.owner, factory.feed().members());
     const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, factory.feed().runnerLatest()) : std::nullopt;

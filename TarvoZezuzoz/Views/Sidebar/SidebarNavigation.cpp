@@ -2,7 +2,7 @@
 
 #include "SidebarNavigationRow.h"
 #include "SidebarNotificationRow.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
@@ -46,10 +46,10 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &ClientFollow::schedule);
     connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &ClientFollow::schedule);
-    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                            &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged, &FactoryReader::decisionsChanged,
-                                            &FactoryReader::intakeChanged, &FactoryReader::notesChanged, &FactoryReader::quietHoursChanged,
-                                            &FactoryReader::followsChanged});
+    m_schedule->follow(state.factory(), {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged,
+                                            &ZezuzozRecords::docsChanged, &ZezuzozRecords::docThreadsChanged, &ZezuzozRecords::decisionsChanged,
+                                            &ZezuzozRecords::intakeChanged, &ZezuzozRecords::notesChanged, &ZezuzozRecords::quietHoursChanged,
+                                            &ZezuzozRecords::followsChanged});
     refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "SidebarPeople.h"
 
 #include "SidebarRow.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -51,8 +51,8 @@ SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
     m_list->setSpacing(2);
     connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &ClientFollow::schedule);
     connect(&state.taskSource().changes(), &ChangeStream::membersChanged, m_schedule, &ClientFollow::schedule);
-    m_schedule->follow(state.factory(), {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
-                                            &FactoryReader::onlineChanged, &FactoryReader::sidebarPicksChanged});
+    m_schedule->follow(state.factory(), {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged,
+                                            &ZezuzozRecords::onlineChanged, &ZezuzozRecords::sidebarPicksChanged});
     refresh();
 }
 
@@ -63,7 +63,7 @@ void SidebarPeople::flush()
 
 std::vector<SidebarPerson> SidebarPeople::listed() const
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     if (factory.isSignedIn()) {
         std::vector<SidebarMember> members;
         for (const Wire::Member& member : factory.sidebarMembers())

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -27,7 +27,7 @@ QFont nameFont()
 
 QString shownName(const AppState& state)
 {
-    const FactoryReader& client = state.factory();
+    const ZezuzozRecords& client = state.factory();
     return QString::fromStdString(ZezuzozSwitching::zezuzozName(client.isSignedIn(), client.displayName(), client.orgName()));
 }
 

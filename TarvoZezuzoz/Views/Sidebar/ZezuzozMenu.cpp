@@ -1,6 +1,6 @@
 #include "ZezuzozMenu.h"
 
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
@@ -15,14 +15,14 @@ namespace {
 
 using Item = ZezuzozSwitching::MenuItem;
 
-std::vector<Item> itemsOf(const FactoryReader& reader)
+std::vector<Item> itemsOf(const ZezuzozRecords& reader)
 {
     const bool signedIn = reader.isSignedIn();
     const std::string name = ZezuzozSwitching::zezuzozName(signedIn, reader.displayName(), reader.orgName());
     return ZezuzozSwitching::menuItems(reader.savedFactories(), signedIn, reader.serverKey(), name);
 }
 
-const SavedZezuzoz* savedWithKey(const FactoryReader& reader, const std::string& key)
+const SavedZezuzoz* savedWithKey(const ZezuzozRecords& reader, const std::string& key)
 {
     for (const SavedZezuzoz& factory : reader.savedFactories())
         if (factory.id() == key)
@@ -35,7 +35,7 @@ const SavedZezuzoz* savedWithKey(const FactoryReader& reader, const std::string&
 ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("ZezuzozMenu"));
-    const FactoryReader& reader = state.factory();
+    const ZezuzozRecords& reader = state.factory();
     const QColor accent = Theme::accent.in(parent ? *parent : *this);
     int number = 0;
     for (const Item& entry : itemsOf(reader)) {

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -76,7 +76,7 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
         if (name == QLatin1String("AppState.demoSettings") && m_state.palette().openSettings)
             m_state.palette().openSettings();
     });
-    connect(&state.factory(), &FactoryReader::factoryChanged, this, &ZezuzozSidebar::followSignIn);
+    connect(&state.factory(), &ZezuzozRecords::factoryChanged, this, &ZezuzozSidebar::followSignIn);
     followSignIn();
 }
 

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
@@ -93,19 +93,19 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
     m_scroll->setWidget(page);
     BottomAnchor::attachIfAsked(*m_scroll, m_state.appDefaults());
 
-    const FactoryReader& factory = m_state.factory();
-    connect(&factory, &FactoryReader::statsChanged, this, &StatisticsView::takeAnswer);
-    connect(&factory, &FactoryReader::meChanged, this, [this] {
+    const ZezuzozRecords& factory = m_state.factory();
+    connect(&factory, &ZezuzozRecords::statsChanged, this, &StatisticsView::takeAnswer);
+    connect(&factory, &ZezuzozRecords::meChanged, this, [this] {
         m_refresh->schedule();
         request();
     });
     // A visit made offline asks again once the link is up.
-    connect(&factory, &FactoryReader::statusChanged, this, [this] {
+    connect(&factory, &ZezuzozRecords::statusChanged, this, [this] {
         if (m_state.factory().status().phase == LiveConnection::Phase::live && !m_answers.forRange(m_days))
             request();
         m_refresh->schedule();
     });
-    connect(&factory, &FactoryReader::factoryChanged, this, [this] {
+    connect(&factory, &ZezuzozRecords::factoryChanged, this, [this] {
         m_answers.clear();
         m_refresh->schedule();
     });

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
@@ -158,7 +158,7 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
     });
     // The agents offered are the ones the machines report installed.
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &AgentModelRows::refresh);
-    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &AgentModelRows::refresh);
+    connect(&m_state.factory(), &ZezuzozRecords::machinesChanged, this, &AgentModelRows::refresh);
     refresh();
 }
 

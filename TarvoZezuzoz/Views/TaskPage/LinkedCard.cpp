@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 
@@ -52,7 +52,7 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_column->addWidget(m_footer);
     connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    for (const auto signal : {&FactoryReader::intakeChanged})
+    for (const auto signal : {&ZezuzozRecords::intakeChanged})
         connect(&m_state.factory(), signal, this, [this] { m_refresh.schedule(); });
     refresh();
 }

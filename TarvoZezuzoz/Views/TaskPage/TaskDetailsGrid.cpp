@@ -2,7 +2,7 @@
 
 #include "AgentModelRows.h"
 #include "StageTrack.h"
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>

@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
@@ -119,8 +119,8 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     for (auto signal : {&DemoOrganisation::machinesChanged, &DemoOrganisation::sessionsChanged, &DemoOrganisation::changed})
         connect(&m_state.demo(), signal, this, &TaskFocusView::scheduleRefresh);
     // The task's changes and its worker's machine come from the client of the moment.
-    for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::machinesChanged,
-                              &FactoryReader::sessionPromptsChanged})
+    for (const auto signal : {&ZezuzozRecords::taskChangesChanged, &ZezuzozRecords::machinesChanged,
+                              &ZezuzozRecords::sessionPromptsChanged})
         connect(&m_state.factory(), signal, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     loadChanges();
@@ -214,7 +214,7 @@ void TaskFocusView::loadChanges()
     const ZezuzozTask* shown = task();
     if (!shown || !shown->diffKey || !signedIn())
         return;
-    FactoryReader& client = m_state.factory();
+    ZezuzozRecords& client = m_state.factory();
     const std::string& key = *shown->diffKey;
     if (m_diffAskedFor != key) {
         m_diffAskedFor = key;

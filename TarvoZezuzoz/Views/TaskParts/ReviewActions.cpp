@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -124,7 +124,7 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
     for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);
     // The hold, the policy in force and who "you" are come from the factory while signed in.
-    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::policyChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged})
+    for (const auto signal : {&ZezuzozRecords::reposChanged, &ZezuzozRecords::policyChanged, &ZezuzozRecords::meChanged, &ZezuzozRecords::membersChanged})
         connect(&m_state.factory(), signal, this, &ReviewActions::scheduleRefresh);
     refresh();
 }

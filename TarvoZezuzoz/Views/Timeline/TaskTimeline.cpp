@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -126,7 +126,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.taskSource(), &TaskSource::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state.factory(), &FactoryReader::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.factory(), &ZezuzozRecords::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     refresh();
 }
@@ -383,7 +383,7 @@ void TaskTimeline::changeEvent(QEvent* event)
 // The memory is highlighted first, so the goal page's memory list finds it as it opens.
 void TaskTimeline::showMemory(const std::string& memoryID)
 {
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     const ZezuzozTask* task = m_state.taskSource().task(m_taskID);
     if (!task)
         return;

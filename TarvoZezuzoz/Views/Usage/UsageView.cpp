@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -149,8 +149,8 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
 
-    m_schedule->follow(m_state.factory(), {&FactoryReader::machinesChanged, &FactoryReader::machineAgesChanged, &FactoryReader::membersChanged, &FactoryReader::factoryTasksChanged,
-                                              &FactoryReader::factoryChanged});
+    m_schedule->follow(m_state.factory(), {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::machineAgesChanged, &ZezuzozRecords::membersChanged, &ZezuzozRecords::factoryTasksChanged,
+                                              &ZezuzozRecords::factoryChanged});
     connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &ClientFollow::schedule);
     refresh();
 }
@@ -266,7 +266,7 @@ std::vector<UsageAccount> UsageView::shownAccounts() const
 {
     if (!live())
         return m_accounts;
-    const FactoryReader& factory = m_state.factory();
+    const ZezuzozRecords& factory = m_state.factory();
     return LiveAdapter::usageAccounts(factory.feed().machines(), factory.feed().members(), factory.factoryTasks(), m_state.clock().wallNow());
 }
 

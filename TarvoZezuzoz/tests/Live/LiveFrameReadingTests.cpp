@@ -93,8 +93,8 @@ class OrganisationsSeen {
 public:
     explicit OrganisationsSeen(const ZezuzozClient& client) : m_client(client)
     {
-        QObject::connect(&client, &ZezuzozClient::feedTasksChanged, &m_listening, [this] { look(); });
-        QObject::connect(&client, &ZezuzozClient::factoryTasksChanged, &m_listening, [this] { look(); });
+        QObject::connect(&client.records(), &ZezuzozRecords::feedTasksChanged, &m_listening, [this] { look(); });
+        QObject::connect(&client.records(), &ZezuzozRecords::factoryTasksChanged, &m_listening, [this] { look(); });
     }
 
     void look()

@@ -308,8 +308,8 @@ TEST_F(ClientApply, TellsEachChangedGroupOnce)
     FakeSocket socket = goLive();
     int tasks = 0;
     int goals = 0;
-    QObject::connect(&client(), &ZezuzozClient::feedTasksChanged, [&] { ++tasks; });
-    QObject::connect(&client(), &ZezuzozClient::goalsChanged, [&] { ++goals; });
+    QObject::connect(&client().records(), &ZezuzozRecords::feedTasksChanged, [&] { ++tasks; });
+    QObject::connect(&client().records(), &ZezuzozRecords::goalsChanged, [&] { ++goals; });
     deliverAll(socket, {Wire::ServerToClientTaskUpdated{task("t1")}});
     EXPECT_EQ(tasks, 1) << "only the marker changed the tasks";
     EXPECT_EQ(goals, 0);

@@ -114,7 +114,7 @@ TEST_F(ClientViewModels, TaskChangesNameTheirIds)
 {
     FakeSocket socket = goLive();
     std::vector<ListChanges> told;
-    QObject::connect(&client(), &ZezuzozClient::factoryTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
+    QObject::connect(&client().records(), &ZezuzozRecords::factoryTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
     deliver(socket, Wire::ServerToClientTaskUpdated{task("t2", "g2", "Renamed")}, [&] { return told.size() == 1; });
     EXPECT_EQ(told.back(), ListChanges{.updated = {"t2"}});
     deliver(socket, Wire::ServerToClientTaskUpdated{task("t3")}, [&] { return told.size() == 2; });
@@ -133,7 +133,7 @@ TEST_F(ClientViewModels, PresenceChangesTheViewedTasksInPlace)
 {
     FakeSocket socket = goLive();
     std::vector<ListChanges> told;
-    QObject::connect(&client(), &ZezuzozClient::factoryTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
+    QObject::connect(&client().records(), &ZezuzozRecords::factoryTaskChanges, &client(), [&](const ListChanges& changes) { told.push_back(changes); });
     const ZezuzozTask* held = client().factoryTasks().data();
     deliver(socket, Wire::ServerToClientPresence{{presence("mira", "t2")}}, [&] { return !model("t2").viewers.empty(); });
     EXPECT_EQ(client().factoryTasks().data(), held) << "the task list was copied for a presence change";
@@ -239,7 +239,7 @@ TEST_F(ClientViewModels, AgeTextsAreMadeAgainOnceTheyNoLongerReadTrue)
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(timeline(), (Rows{{"created", "2m"}, {"planned", "now"}}));
     std::vector<std::string> told;
-    QObject::connect(&client(), &ZezuzozClient::factoryTaskChanges, &client(),
+    QObject::connect(&client().records(), &ZezuzozRecords::factoryTaskChanges, &client(),
         [&](const ListChanges& changes) { told.insert(told.end(), changes.updated.begin(), changes.updated.end()); });
 
     wallClock += 10min;
@@ -275,7 +275,7 @@ TEST_F(ClientViewModels, MachineAgesAreToldOnceTheyNoLongerReadTrue)
     first.machines = {away, reporting};
     goLive(first);
     int told = 0;
-    QObject::connect(&client(), &ZezuzozClient::machineAgesChanged, &client(), [&] { ++told; });
+    QObject::connect(&client().records(), &ZezuzozRecords::machineAgesChanged, &client(), [&] { ++told; });
 
     wallClock += 20s;
     ASSERT_TRUE(timers->fire("ages"));
@@ -301,7 +301,7 @@ TEST_F(ClientViewModels, AScreensOwnAgesKeepTheLookGoing)
     goLive(first);
     EXPECT_FALSE(timers->pending("ages")) << "nothing converted has an age";
     int told = 0;
-    QObject::connect(&client(), &ZezuzozClient::agesTicked, &client(), [&] { ++told; });
+    QObject::connect(&client().records(), &ZezuzozRecords::agesTicked, &client(), [&] { ++told; });
     client().followShownAges();
     client().followShownAges();
     ASSERT_TRUE(timers->fire("ages"));

@@ -49,7 +49,7 @@ TEST_F(ClientSessionStores, StoresOfEndedSessionsGo)
 {
     FakeSocket socket = goLive();
     int told = 0;
-    QObject::connect(&client(), &ZezuzozClient::sessionStoresChanged, &client(), [&told] { ++told; });
+    QObject::connect(&client().records(), &ZezuzozRecords::sessionStoresChanged, &client(), [&told] { ++told; });
 
     client().subscribeEvents("m1", "running");
     client().unsubscribeEvents("m1", "running");

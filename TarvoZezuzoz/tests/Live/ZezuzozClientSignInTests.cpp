@@ -140,7 +140,7 @@ TEST_F(ClientSignIn, ARememberedFactoryWithoutItsTokenAsksForANewSignIn)
     auto emptied = std::make_shared<MemoryKeychainBackend>(executor);
     auto restarted = makeClient(emptied);
     bool missing = false;
-    QObject::connect(restarted.get(), &ZezuzozClient::tokenMissing, [&] { missing = true; });
+    QObject::connect(&restarted->records(), &ZezuzozRecords::tokenMissing, [&] { missing = true; });
     ASSERT_TRUE(waitUntil([&] { return missing; }));
     EXPECT_FALSE(restarted->restoring());
     EXPECT_FALSE(restarted->isSignedIn());

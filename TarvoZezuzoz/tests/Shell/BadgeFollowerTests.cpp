@@ -59,7 +59,7 @@ TEST_F(BadgeFollowerTest, SignedInItFollowsWhatWaitsOnThePerson)
     // Several changes in one turn of the event loop give one count.
     emit state().taskSource().tasksChanged();
     emit state().taskSource().tasksChanged();
-    emit client().feedTasksChanged();
+    emit client().records().feedTasksChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("99+"); }, 20000));
     EXPECT_EQ(counts, 1);
 

@@ -812,7 +812,7 @@ TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
     const std::string requestID = saveNewGoal(socket);
     EXPECT_TRUE(client().noticeAnswersGoalSave());
     const auto answers = std::make_shared<int>(0);
-    QObject::connect(&client(), &ZezuzozClient::goalSaveAnswered, &shown, [answers] { ++*answers; });
+    QObject::connect(&client().records(), &ZezuzozRecords::goalSaveAnswered, &shown, [answers] { ++*answers; });
     deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
     settle();
     EXPECT_SOON(!state().sheets().goalSheet().has_value());

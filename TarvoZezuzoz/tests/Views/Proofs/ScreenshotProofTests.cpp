@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
-#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofThumbnails.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/Views/Proofs/ShownCopies.h>

@@ -1,13 +1,15 @@
 #pragma once
 
-// What views read and ask of the factory itself: its records (empty while signed out), its commands,
-// and the client's parts (machines, review, attachments, requests, the icon), whose own signals views
-// follow. The tasks shown are the task source's. The client's changes of its records are told again
-// as this object's signals, after the app state has taken them in; views never include the client.
+// The client's records as the app reads them (empty while signed out), the commands views give the
+// factory, and the client's other parts (machines, review, attachments, requests, the icon). Its
+// signals are the client's own, one per group of records: the client tells each change here, and
+// the app state, which follows them before any view exists, has taken a change in when a view hears
+// of it. Views read the factory through this part and never include the client.
 
 #include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
 #include <TarvoZezuzoz/Live/TaskChanges.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
@@ -27,10 +29,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class NativeSessionStore;
@@ -43,11 +43,11 @@ class ZezuzozMachines;
 class ZezuzozRequests;
 class ZezuzozReviewData;
 
-class FactoryReader final : public QObject {
+class ZezuzozRecords final : public QObject {
     Q_OBJECT
 
 public:
-    explicit FactoryReader(ZezuzozClient& client, QObject* parent = nullptr);
+    explicit ZezuzozRecords(ZezuzozClient& client, QObject* parent = nullptr);
 
     // The factory's records: empty while signed out ----------------------------------------------
     bool hasSnapshot() const;
@@ -160,31 +160,32 @@ public:
     // False when the input was not handed to the socket.
     bool sendInput(std::string machine, std::string id, Wire::SessionInput input);
 
-    // Tells the client's signals again as this object's; called once, after the app state follows
-    // them itself, so that what the state answers has changed when a view hears of it.
-    void followClient();
-
-    // Each of the client's signals this object tells again, with the signal it tells it as.
-    using Relay = std::pair<void (ZezuzozClient::*)(), void (FactoryReader::*)()>;
-    static std::span<const Relay> relays();
 
 signals:
-    void draftsChanged();
-    void dayReportChanged();
-    void statsChanged();
     void statusChanged();
+    // server, token, org or display name
     void factoryChanged();
     void savedFactoriesChanged();
     void meChanged();
+    // The remembered factory's token is not in the store (or the store failed): only a new
+    // sign-in brings it back.
+    void tokenMissing();
     void membersChanged();
     void machinesChanged();
+    // The machines are as they were, but an age made from them (a reading's, or an offline
+    // machine's time since it was last seen) reads otherwise by now.
     void machineAgesChanged();
+    // The minute's look at ages was taken: a screen whose own ages read otherwise by now makes them again.
     void agesTicked();
+    void taskChangesChanged();
     void goalsChanged();
-    // The feed's task records (`feed().tasks()`), not the tasks shown.
+    // The feed's task records (`feed().tasks()`), which the task models are made from.
     void feedTasksChanged();
     void factoryTasksChanged();
+    // Told with every `factoryTasksChanged`: the ids of the task view models that came, went or changed.
+    void factoryTaskChanges(const ListChanges& changes);
     void zezuzozGoalsChanged();
+    void riskChanged();
     void intakeChanged();
     void followsChanged();
     void onlineChanged();
@@ -199,20 +200,25 @@ signals:
     void pagingChanged();
     void notesChanged();
     void memoriesChanged();
+    void draftsChanged();
     void runsChanged();
     void quietHoursChanged();
     void settingsChanged();
+    void statsChanged();
+    void dayReportChanged();
+    void toastChanged();
+    void noticeChanged();
+    // The factory refused something without naming the request: any action under way may be it.
+    void refusedUnnamed();
+    void savingGoalChanged();
+    void goalSaveAnswered();
+    void endsChanged();
+    void sessionPromptsChanged();
+    void sessionStoresChanged();
+    void pendingDocRequestChanged();
+    void goalRenamesChanged();
     void sidebarPicksChanged();
     void goalOrderChanged();
-    void taskChangesChanged();
-    void sessionPromptsChanged();
-    void noticeChanged();
-    void goalSaveAnswered();
-
-    void endsChanged();
-    void sessionStoresChanged();
-
-    void toastChanged();
 
 private:
     ZezuzozClient& m_client;

@@ -18,7 +18,15 @@
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Client/LiveConnection.h>
 #include <TarvoKit/Client/SavedZezuzoz.h>
-#include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Wire/Connectors.h>
+#include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/Machines.h>
+#include <TarvoKit/Wire/Members.h>
+#include <TarvoKit/Wire/Memories.h>
+#include <TarvoKit/Wire/OrgRepos.h>
+#include <TarvoKit/Wire/Planning.h>
+#include <TarvoKit/Wire/RiskPolicy.h>
+#include <TarvoKit/Wire/Statistics.h>
 #include <TarvoKit/Wire/SessionEvents.h>
 
 #include <boost/url/url.hpp>

@@ -28,5 +28,5 @@ void followFactoryInReports(ZezuzozClient& client, ErrorReports& reports)
 {
     describeFactory(client, reports);
     QObject::connect(&client.records(), &ZezuzozRecords::factoryChanged, &reports,
-                     [&client, &reports] { followChange(client, reports); });
+        [&client, &reports] { followChange(client, reports); });
 }

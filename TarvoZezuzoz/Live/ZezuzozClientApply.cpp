@@ -143,19 +143,19 @@ void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
     assign(m_quietHours, std::move(snapshot.quietHours), &ZezuzozRecords::quietHoursChanged);
 
     assign(m_setupRuns, keyed(std::move(snapshot.setupRuns), &OwnKinds::setupRunKey),
-           &ZezuzozRecords::runsChanged);
+        &ZezuzozRecords::runsChanged);
     assign(m_scoutRuns, keyed(std::move(snapshot.scoutRuns), [](const Wire::ScoutRun& run) { return run.goal; }),
-           &ZezuzozRecords::runsChanged);
+        &ZezuzozRecords::runsChanged);
 
     assign(m_prompts, std::move(snapshot.prompts), &ZezuzozRecords::settingsChanged);
     assign(m_connectors, std::move(snapshot.connectors), &ZezuzozRecords::settingsChanged);
     assign(m_integrations, std::move(snapshot.integrations), &ZezuzozRecords::settingsChanged);
     assign(m_repoScripts, std::move(snapshot.scripts).value_or(std::vector<Wire::RepoWorktreeScripts>{}),
-           &ZezuzozRecords::settingsChanged);
+        &ZezuzozRecords::settingsChanged);
     assign(m_repoOwners, std::move(snapshot.repoOwners).value_or(std::vector<std::string>{}), &ZezuzozRecords::settingsChanged);
     assign(m_githubApp, std::move(snapshot.githubApp), &ZezuzozRecords::settingsChanged);
     assign(m_runnerReleases, std::move(snapshot.runnerReleases).value_or(std::vector<Wire::RunnerRelease>{}),
-           &ZezuzozRecords::versionsChanged);
+        &ZezuzozRecords::versionsChanged);
     assign(m_serverUpdate, std::move(snapshot.serverUpdate), &ZezuzozRecords::versionsChanged);
     m_echoesRequestIds = snapshot.echoesRequestIds.value_or(false);
 }

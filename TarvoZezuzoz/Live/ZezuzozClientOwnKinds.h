@@ -62,7 +62,7 @@ struct ZezuzozClient::OwnKinds {
 
     template <class Map, class Value>
     static void put(ZezuzozClient& client, Map ZezuzozClient::*kept, std::string key, Value&& value,
-                    void (ZezuzozRecords::*told)())
+        void (ZezuzozRecords::*told)())
     {
         edit(client, kept, told, [&](Map& map) { map.insert_or_assign(std::move(key), std::forward<Value>(value)); });
     }
@@ -150,7 +150,7 @@ struct ZezuzozClient::OwnKinds {
         }},
         Row<Wire::ServerToClientMemoryUpdated>{[](ZezuzozClient& client, Wire::ServerToClientMemoryUpdated& memory) {
             edit(client, &ZezuzozClient::m_memories, &ZezuzozRecords::memoriesChanged,
-                 [&](std::vector<Wire::Memory>& memories) { FeedState::upsertMemory(memory.memory, memories); });
+                [&](std::vector<Wire::Memory>& memories) { FeedState::upsertMemory(memory.memory, memories); });
             return Left::nothing;
         }},
         Row<Wire::ServerToClientMemoryRemoved>{[](ZezuzozClient& client, Wire::ServerToClientMemoryRemoved& removed) {
@@ -188,7 +188,7 @@ struct ZezuzozClient::OwnKinds {
         }},
         Row<Wire::ServerToClientIntegrationsUpdated>{[](ZezuzozClient& client, Wire::ServerToClientIntegrationsUpdated& integrations) {
             return setting(client, &ZezuzozClient::m_integrations, std::move(integrations.integrations),
-                           &ZezuzozRecords::settingsChanged);
+                &ZezuzozRecords::settingsChanged);
         }},
         Row<Wire::ServerToClientSessionEnded>{[](ZezuzozClient& client, Wire::ServerToClientSessionEnded& ended) {
             client.applyEnded(ended);
@@ -218,7 +218,7 @@ struct ZezuzozClient::OwnKinds {
         Row<Wire::ServerToClientToast>{[](ZezuzozClient& client, Wire::ServerToClientToast& toast) {
             client.m_machines.applyToast(FeedToast{toast.text, toast.taskId});
             return setting(client, &ZezuzozClient::m_toast, Toast{toast.text, toast.taskId, client.m_now()},
-                           &ZezuzozRecords::toastChanged);
+                &ZezuzozRecords::toastChanged);
         }},
         Row<Wire::ServerToClientReposUpdated>{[](ZezuzozClient& client, Wire::ServerToClientReposUpdated& repos) {
             if (repos.scripts)

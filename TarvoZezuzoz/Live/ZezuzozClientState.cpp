@@ -34,7 +34,7 @@ ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
     // here follows it, so the next save keeps the icon.
     connect(&m_icon, &ZezuzozIcon::iconChanged, this, [this] {
         assign(m_savedFactories, SavedFactories::load(m_defaults).value_or(std::vector<SavedZezuzoz>{}),
-               &ZezuzozRecords::savedFactoriesChanged);
+            &ZezuzozRecords::savedFactoriesChanged);
     });
     restoreFactory();
 }

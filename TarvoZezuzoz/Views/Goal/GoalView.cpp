@@ -77,8 +77,8 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::scheduleRecount);
     // The factory's goals, runs, follows and sign-in decide the factory's buttons and menu items.
     for (auto signal : {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::statusChanged, &ZezuzozRecords::meChanged,
-                        &ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::runsChanged,
-                        &ZezuzozRecords::recurringChanged, &ZezuzozRecords::followsChanged, &ZezuzozRecords::membersChanged})
+             &ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::runsChanged,
+             &ZezuzozRecords::recurringChanged, &ZezuzozRecords::followsChanged, &ZezuzozRecords::membersChanged})
         connect(&state.factory(), signal, this, &GoalView::scheduleRecount);
     connect(&state.taskSource().changes(), &ChangeStream::tasksChanged, this, &GoalView::followTasks);
     connect(&state.taskSource().changes(), &ChangeStream::goalsChanged, this, &GoalView::scheduleRecount);

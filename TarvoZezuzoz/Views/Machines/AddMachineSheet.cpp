@@ -132,7 +132,7 @@ QString AddMachineSheet::raw(Method method)
 }
 
 AddMachineSheet::AddMachineSheet(Method method, ZezuzozRecords& factory, Clock& clock, std::optional<QString> runner,
-                                 QWidget* parent)
+    QWidget* parent)
     : QDialog(parent), m_method(method), m_factory(factory), m_clock(clock), m_runner(std::move(runner))
 {
     setObjectName(QStringLiteral("AddMachineSheet"));

@@ -35,7 +35,7 @@ public:
     // `factory` asks the signed-in factory; while it is not signed in (demo mode) nothing is asked.
     // `runner` is the runner program this computer is added with, none when the app has none.
     AddMachineSheet(Method method, ZezuzozRecords& factory, Clock& clock, std::optional<QString> runner,
-                    QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     // The sheet over the app's own state: its factory (none in demo mode), its clock, and the runner
     // beside the app's binary or in its install prefix.
     static AddMachineSheet* forApp(AppState& state, Method method, QWidget* parent);

@@ -235,9 +235,9 @@ void SidebarRail::followState()
     for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
         connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
     for (const auto signal : {&ZezuzozRecords::factoryChanged, &ZezuzozRecords::savedFactoriesChanged, &ZezuzozRecords::meChanged,
-                              &ZezuzozRecords::membersChanged, &ZezuzozRecords::machinesChanged, &ZezuzozRecords::docsChanged,
-                              &ZezuzozRecords::intakeChanged, &ZezuzozRecords::githubStatusChanged, &ZezuzozRecords::notesChanged,
-                              &ZezuzozRecords::statusChanged})
+             &ZezuzozRecords::membersChanged, &ZezuzozRecords::machinesChanged, &ZezuzozRecords::docsChanged,
+             &ZezuzozRecords::intakeChanged, &ZezuzozRecords::githubStatusChanged, &ZezuzozRecords::notesChanged,
+             &ZezuzozRecords::statusChanged})
         connect(&m_state.factory(), signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.taskSource().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.taskSource().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);

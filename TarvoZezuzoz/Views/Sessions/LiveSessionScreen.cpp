@@ -112,7 +112,7 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
     outer->addWidget(makeMainArea(), 1);
     outer->addWidget(makeStatusBar());
     for (auto signal : {&ZezuzozRecords::machinesChanged, &ZezuzozRecords::endsChanged, &ZezuzozRecords::meChanged,
-                        &ZezuzozRecords::factoryChanged})
+             &ZezuzozRecords::factoryChanged})
         connect(&m_state.factory(), signal, this, &LiveSessionScreen::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {

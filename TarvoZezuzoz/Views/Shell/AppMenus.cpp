@@ -136,7 +136,8 @@ void AppMenus::build(QMenuBar& bar)
             ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
     }
     add(view, "menu.addFactory", title("Add New Zezuzoz…"), always, [&state] { state.sheets().startOnboarding(); });
-    add(view, "menu.signOut",
+    add(
+        view, "menu.signOut",
         [&state] {
             const ZezuzozRecords& client = state.factory();
             const std::string name = client.displayName().value_or(client.orgName());

@@ -120,7 +120,7 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
         connect(&m_state.demo(), signal, this, &TaskFocusView::scheduleRefresh);
     // The task's changes and its worker's machine come from the client of the moment.
     for (const auto signal : {&ZezuzozRecords::taskChangesChanged, &ZezuzozRecords::machinesChanged,
-                              &ZezuzozRecords::sessionPromptsChanged})
+             &ZezuzozRecords::sessionPromptsChanged})
         connect(&m_state.factory(), signal, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     loadChanges();

@@ -4,14 +4,14 @@
 
 ClientFollow::ClientFollow(std::function<void()> refresh, QObject* parent) : QObject(parent), m_refresh(*this, std::move(refresh)) {}
 
-ClientFollow::ClientFollow(const ZezuzozRecords& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent)
+ClientFollow::ClientFollow(const ZezuzozRecords& records, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent)
     : ClientFollow(std::move(refresh), parent)
 {
-    follow(reader, changes);
+    follow(records, changes);
 }
 
-void ClientFollow::follow(const ZezuzozRecords& reader, const std::vector<Signal>& changes)
+void ClientFollow::follow(const ZezuzozRecords& records, const std::vector<Signal>& changes)
 {
     for (const Signal signal : changes)
-        connect(&reader, signal, this, &ClientFollow::schedule);
+        connect(&records, signal, this, &ClientFollow::schedule);
 }

@@ -21,14 +21,14 @@ public:
     using Signal = void (ZezuzozRecords::*)();
 
     ClientFollow(std::function<void()> refresh, QObject* parent);
-    // Follows the reader's `changes` from the start.
-    ClientFollow(const ZezuzozRecords& reader, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent);
+    // Follows the records' `changes` from the start.
+    ClientFollow(const ZezuzozRecords& records, const std::vector<Signal>& changes, std::function<void()> refresh, QObject* parent);
 
     void schedule() { m_refresh.schedule(); }
     // Runs a scheduled refresh now.
     void flush() { m_refresh.flush(); }
-    // Schedules the refresh on each of the reader's `changes`.
-    void follow(const ZezuzozRecords& reader, const std::vector<Signal>& changes);
+    // Schedules the refresh on each of the records' `changes`.
+    void follow(const ZezuzozRecords& records, const std::vector<Signal>& changes);
 
 private:
     CoalescedCall m_refresh;

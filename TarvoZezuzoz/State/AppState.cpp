@@ -225,8 +225,8 @@ bool AppState::showsMock(const std::vector<std::string>& arguments)
 
 // Client and mode -------------------------------------------------------------------------------
 
-// The client's changes that alter what the state's own members answer are passed on as the
-// state's signals, so views follow one object.
+// The client's changes that alter what the state's own members answer. They are followed as the
+// state is made, before any view is, so a view that hears of a change reads a state that took it in.
 void AppState::followClient()
 {
     connect(&m_client.review(), &ZezuzozReviewData::checkLogsChanged, m_operations.get(), &TaskOperations::checkLogsChanged);

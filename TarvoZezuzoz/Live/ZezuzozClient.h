@@ -133,7 +133,7 @@ public:
     const std::vector<SavedZezuzoz>& savedFactories() const { return m_savedFactories; }
     void setSavedFactories(std::vector<SavedZezuzoz> list);
     bool hasSnapshot() const { return m_feed.hasSnapshot(); }
-    const std::optional<Wire::Member>& me() const;
+    const std::optional<Wire::Member>& signedInMember() const;
 
     const std::vector<EndRecord>& ends() const { return m_ends; }
     const std::vector<Note>& notes() const { return m_notes; }
@@ -164,7 +164,7 @@ public:
     // Whoever shows the notice clears it, so the same text later is told again.
     void clearNotice() { setNotice(std::nullopt); }
     // The factory's risk policy, as it last sent it.
-    const std::optional<Wire::RiskPolicy>& policy() const { return m_feed.policy(); }
+    const std::optional<Wire::RiskPolicy>& policyRecord() const { return m_feed.policy(); }
     // This person's change to the policy, while the factory does not hold it, and how it went.
     const SettingsRules::PolicyEditing& policyEditing() const { return m_policyEditing; }
     int goalUpdates() const { return m_goalUpdates; }
@@ -202,7 +202,7 @@ public:
     std::uint64_t tasksRevision() const { return m_tasksRevision; }
     const std::vector<Goal>& zezuzozGoals() const { return m_zezuzozGoals; }
     const std::vector<IntakeRequest>& intake() const { return m_intake; }
-    const std::optional<RiskPolicy>& riskPolicy() const { return m_riskPolicy; }
+    const std::optional<RiskPolicy>& factoryPolicy() const { return m_riskPolicy; }
     // Accepted risk per goal id; the first acceptance of a goal counts.
     const std::map<std::string, RiskAcceptance>& riskAcceptances() const { return m_riskAcceptances; }
     // Task id to the people who have it open, in presence order, without the signed-in person.
@@ -255,7 +255,7 @@ public:
     static bool isQuiet(const Wire::ClientMessage& message);
 
     // Organisation actions ----------------------------------------------------------------------
-    const Wire::Goal* goal(std::string_view id) const { return m_feed.goal(id); }
+    const Wire::Goal* goalRecord(std::string_view id) const { return m_feed.goal(id); }
     bool isFollowing(const Wire::Goal& goal) const;
     // The ids of the goals followed, in at most one pass over the tasks until the feed changes.
     std::set<std::string> followedGoalIDs() const;

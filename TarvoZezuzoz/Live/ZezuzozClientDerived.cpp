@@ -57,13 +57,13 @@ std::vector<std::pair<std::size_t, std::vector<Agent>>> ZezuzozClient::viewerCha
 
 std::map<std::string, std::vector<Agent>> ZezuzozClient::currentViewers() const
 {
-    const auto& person = me();
+    const auto& person = signedInMember();
     return viewers(m_feed.online(), person ? std::optional(person->login) : std::nullopt, m_feed.members());
 }
 
 ZezuzozTask ZezuzozClient::adapt(const Wire::Task& task, const std::map<std::string, std::vector<Agent>>& viewers) const
 {
-    const auto& person = me();
+    const auto& person = signedInMember();
     ZezuzozTask model = LiveAdapter::task(task, m_feed.goals(), m_feed.members(),
                                           person ? std::optional(person->login) : std::nullopt, m_now());
     if (const auto found = viewers.find(task.id); found != viewers.end())
@@ -92,7 +92,7 @@ std::vector<ZezuzozTask> ZezuzozClient::takePreparedTasks()
         return {};
     PreparedTasks prepared = std::move(*m_preparedTasks);
     m_preparedTasks.reset();
-    const auto& person = me();
+    const auto& person = signedInMember();
     const bool sameSources = prepared.me == (person ? std::optional(person->login) : std::nullopt) &&
                              prepared.goals == m_feed.goals() && prepared.members == m_feed.members() &&
                              prepared.online == m_feed.online();
@@ -296,7 +296,7 @@ void ZezuzozClient::updateTasks(const FeedChange& change)
 // Whether a task new to the feed is the signed-in person's own, which can make them follow its goal.
 bool ZezuzozClient::addsOwnTask(const FeedChange& change) const
 {
-    const auto& person = me();
+    const auto& person = signedInMember();
     if (!person)
         return false;
     return std::any_of(change.tasks.added.begin(), change.tasks.added.end(), [&](const std::string& id) {
@@ -360,7 +360,7 @@ void ZezuzozClient::applyPresence()
 // Acceptances are kept by goal id: two goals may share a name.
 void ZezuzozClient::rebuildRisk()
 {
-    const auto& held = policy();
+    const auto& held = policyRecord();
     const LiveAdapter::Ages ages(m_now());
     m_riskPolicy = held ? std::optional(LiveAdapter::policy(*held)) : std::nullopt;
     m_riskAcceptances.clear();

@@ -59,7 +59,7 @@ void ZezuzozClient::notify(const std::optional<Wire::Task>& was, const Wire::Tas
 {
     if (!m_notifier)
         return;
-    const auto& person = me();
+    const auto& person = signedInMember();
     const std::optional<std::string> login = person ? std::optional(person->login) : std::nullopt;
     for (const NotificationReason& reason : mentionReasons(was ? &*was : nullptr, now, login, m_feed.members()))
         m_notifier->notify(now, reason);

@@ -40,7 +40,7 @@ bool ZezuzozClient::isFollowing(const Wire::Goal& goal) const
 
 bool ZezuzozClient::isFollowing(const Wire::Goal& goal, const std::map<std::string, bool>& chosen) const
 {
-    const std::optional<Wire::Member>& person = me();
+    const std::optional<Wire::Member>& person = signedInMember();
     if (const std::optional<bool> known = GoalFollows::withoutTasks(goal, chosen, person))
         return *known;
     if (!m_workedIn || m_workedIn->login() != person->login)
@@ -63,14 +63,14 @@ std::vector<std::string> ZezuzozClient::teams() const
     std::set<std::string> teams;
     for (const Wire::Member& member : m_feed.members())
         teams.insert(member.teams.begin(), member.teams.end());
-    if (me())
-        teams.insert(me()->teams.begin(), me()->teams.end());
+    if (signedInMember())
+        teams.insert(signedInMember()->teams.begin(), signedInMember()->teams.end());
     return {teams.begin(), teams.end()};
 }
 
 bool ZezuzozClient::isAdmin() const
 {
-    return me() && me()->role == "admin";
+    return signedInMember() && signedInMember()->role == "admin";
 }
 
 // Running runs first, each group by its next time.
@@ -201,17 +201,17 @@ void ZezuzozClient::saveNote(const std::string& id)
     const auto note = std::find_if(m_notes.begin(), m_notes.end(), [&](const Note& other) { return other.id == id; });
     if (note == m_notes.end())
         return;
-    waitingNotes()[id] = Wire::Note{note->id, me() ? me()->login : std::string(), note->title, note->body, 0, note->taskID};
+    waitingNotes()[id] = Wire::Note{note->id, signedInMember() ? signedInMember()->login : std::string(), note->title, note->body, 0, note->taskID};
     sendWaitingNotes();
 }
 
 void ZezuzozClient::sendWaitingNotes()
 {
-    if (!me())
+    if (!signedInMember())
         return;
     auto& waiting = waitingNotes();
     for (auto it = waiting.begin(); it != waiting.end();) {
-        it->second.owner = me()->login;
+        it->second.owner = signedInMember()->login;
         if (!write(Wire::ClientMessageNoteSave{it->second}))
             return;
         it = waiting.erase(it);

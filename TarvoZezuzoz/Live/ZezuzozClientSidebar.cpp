@@ -23,7 +23,7 @@ bool sharesTeam(const Wire::Member& member, const Wire::Member& me)
 std::vector<Wire::Member> ZezuzozClient::sidebarMembers() const
 {
     const auto& members = m_feed.members();
-    const auto& person = me();
+    const auto& person = signedInMember();
     if (!person)
         return members;
     const auto picks = sidebarPicks();
@@ -56,7 +56,7 @@ std::vector<Wire::Machine> ZezuzozClient::sidebarMachines(const std::vector<Wire
 
 std::vector<Wire::Machine> ZezuzozClient::sidebarMachines() const
 {
-    const auto& person = me();
+    const auto& person = signedInMember();
     return sidebarMachines(m_feed.machines(), person ? std::optional(person->login) : std::nullopt);
 }
 

@@ -70,7 +70,7 @@ void ZezuzozClient::setSavedFactories(std::vector<SavedZezuzoz> list)
     assign(m_savedFactories, std::move(list), &ZezuzozRecords::savedFactoriesChanged);
 }
 
-const std::optional<Wire::Member>& ZezuzozClient::me() const
+const std::optional<Wire::Member>& ZezuzozClient::signedInMember() const
 {
     return m_feed.hasSnapshot() ? m_feed.me() : m_signedInMember;
 }

@@ -37,7 +37,7 @@ const std::optional<std::vector<Wire::Integration>>& ZezuzozRecords::integration
 
 const std::optional<RiskPolicy>& ZezuzozRecords::factoryPolicy() const
 {
-    return m_client.riskPolicy();
+    return m_client.factoryPolicy();
 }
 
 const std::optional<Wire::DayReport>& ZezuzozRecords::dayReport() const
@@ -87,7 +87,7 @@ const std::vector<SavedZezuzoz>& ZezuzozRecords::savedFactories() const
 
 const std::optional<Wire::Member>& ZezuzozRecords::signedInMember() const
 {
-    return m_client.me();
+    return m_client.signedInMember();
 }
 
 bool ZezuzozRecords::isAdmin() const
@@ -117,7 +117,7 @@ const std::vector<ZezuzozTask>& ZezuzozRecords::factoryTasks() const
 
 const Wire::Goal* ZezuzozRecords::goalRecord(std::string_view id) const
 {
-    return m_client.goal(std::move(id));
+    return m_client.goalRecord(std::move(id));
 }
 
 const std::optional<Wire::QuietHours>& ZezuzozRecords::quietHours() const
@@ -157,7 +157,7 @@ const std::optional<Wire::ServerUpdate>& ZezuzozRecords::serverUpdate() const
 
 const std::optional<Wire::RiskPolicy>& ZezuzozRecords::policyRecord() const
 {
-    return m_client.policy();
+    return m_client.policyRecord();
 }
 
 const SettingsRules::PolicyEditing& ZezuzozRecords::policyEditing() const

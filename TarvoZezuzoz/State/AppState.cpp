@@ -510,6 +510,6 @@ void AppState::openFullView(const std::string& id)
 RiskPolicy AppState::policyInForce() const
 {
     if (m_taskSource->isLive())
-        return m_client.riskPolicy().value_or(RiskPolicy{});
+        return m_client.factoryPolicy().value_or(RiskPolicy{});
     return m_demo->records().policy;
 }

@@ -187,7 +187,7 @@ std::vector<CommandPaletteModel::PaletteGoal> CommandPalette::paletteGoals() con
 std::vector<PalettePage> CommandPalette::palettePages() const
 {
     std::vector<PalettePage> pages = PalettePage::all();
-    const bool admin = m_state.taskSource().isLive() && m_state.client().me() && m_state.client().me()->role == "admin";
+    const bool admin = m_state.taskSource().isLive() && m_state.client().signedInMember() && m_state.client().signedInMember()->role == "admin";
     if (m_state.taskSource().isLive() && !admin)
         std::erase_if(pages, [](const PalettePage& page) { return page.destination.kind() == Destination::Kind::statistics; });
     return pages;
@@ -236,7 +236,7 @@ std::vector<PaletteDoc> CommandPalette::paletteDocs() const
     }
     std::vector<PaletteDoc> docs;
     for (const Wire::Doc& doc : m_state.client().feed().activeDocs()) {
-        const Wire::Goal* goal = doc.goal ? m_state.client().goal(*doc.goal) : nullptr;
+        const Wire::Goal* goal = doc.goal ? m_state.client().goalRecord(*doc.goal) : nullptr;
         docs.push_back(PaletteDoc{doc.id, doc.title, goal ? std::optional(goal->name) : std::nullopt});
     }
     return docs;

@@ -123,7 +123,7 @@ void Composer::applyAIDraft()
     if (!record)
         return;
     if (record->goal)
-        if (const Wire::Goal* known = m_client.goal(*record->goal); known && known->id != m_draft.goal) {
+        if (const Wire::Goal* known = m_client.goalRecord(*record->goal); known && known->id != m_draft.goal) {
             ComposeDraft moved = m_draft;
             moved.goal = known->id;
             setDraft(std::move(moved));

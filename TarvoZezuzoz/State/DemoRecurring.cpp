@@ -41,7 +41,7 @@ std::vector<Wire::Recurring> DemoOrganisation::recurringRuns(const std::string& 
 std::optional<Wire::Goal> DemoOrganisation::recurringGoal(const std::string& goalID) const
 {
     if (m_moves.taskSource().isLive()) {
-        const Wire::Goal* found = m_client.goal(goalID);
+        const Wire::Goal* found = m_client.goalRecord(goalID);
         return found ? std::optional(*found) : std::nullopt;
     }
     const std::vector<Goal> goals = ZezuzozData::activeGoals(m_liveData);

@@ -172,7 +172,7 @@ void accept(AppState& s, const Words& w)
 void scoutItems(AppState& s, const Words& w)
 {
     const auto count = parseInteger(w[1]);
-    if (!s.taskSource().isLive() || !s.client().riskPolicy() || !count)
+    if (!s.taskSource().isLive() || !s.client().factoryPolicy() || !count)
         return;
     changePolicy(s, [&](RiskPolicy& policy) { policy.scoutItems = static_cast<int>(*count); });
 }

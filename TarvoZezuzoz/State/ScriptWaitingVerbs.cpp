@@ -183,12 +183,12 @@ const WaitingTable& waiting()
          }},
         {"scoutitems", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return thenActs(
-                 s, w, [&s] { return s.client().riskPolicy().has_value(); }, screens());
+                 s, w, [&s] { return s.client().factoryPolicy().has_value(); }, screens());
          }},
         {"overbudget", [](AppState& s, const Words& w) -> std::optional<Wait> {
              // Only a live factory has a policy to wait for.
              return thenActs(
-                 s, w, [&s] { return !s.taskSource().isLive() || s.client().riskPolicy(); }, screens());
+                 s, w, [&s] { return !s.taskSource().isLive() || s.client().factoryPolicy(); }, screens());
          }},
         {"connector", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return settingsNotice(

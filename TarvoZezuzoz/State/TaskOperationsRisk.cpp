@@ -58,8 +58,8 @@ std::optional<RiskAssessment> TaskOperations::risk(const ZezuzozTask& task) cons
         const DemoOrganisation::Records& sample = m_demo.records();
         return sample.policy.assess(task, entry(sample.acceptances, task.goalID));
     }
-    const auto& policy = m_client.riskPolicy();
-    const auto acceptance = m_client.goal(task.goalID) ? entry(m_client.riskAcceptances(), task.goalID) : std::nullopt;
+    const auto& policy = m_client.factoryPolicy();
+    const auto acceptance = m_client.goalRecord(task.goalID) ? entry(m_client.riskAcceptances(), task.goalID) : std::nullopt;
     return (policy ? *policy : noPolicy).assess(task, acceptance);
 }
 
@@ -106,9 +106,9 @@ void TaskOperations::setPolicy(RiskPolicy policy)
 
 RiskPolicy TaskOperations::editedPolicy() const
 {
-    if (!m_taskSource.isLive() || !m_client.policy())
+    if (!m_taskSource.isLive() || !m_client.policyRecord())
         return m_moves.policyInForce();
-    return LiveAdapter::policy(m_client.policyEditing().shown(*m_client.policy()));
+    return LiveAdapter::policy(m_client.policyEditing().shown(*m_client.policyRecord()));
 }
 
 std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
@@ -117,7 +117,7 @@ std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
         return m_demo.records().acceptances;
     std::map<std::string, RiskAcceptance> known;
     for (const auto& [goalId, acceptance] : m_client.riskAcceptances())
-        if (m_client.goal(goalId))
+        if (m_client.goalRecord(goalId))
             known.emplace(goalId, acceptance);
     return known;
 }

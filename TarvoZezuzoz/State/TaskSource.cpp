@@ -41,7 +41,7 @@ Agent TaskSource::me() const
 {
     if (!isLive())
         return ZezuzozData::me();
-    const auto& member = m_client.me();
+    const auto& member = m_client.signedInMember();
     if (!member)
         return Agent{};
     return LiveAdapter::person(member->login, m_client.feed().members());
@@ -49,7 +49,7 @@ Agent TaskSource::me() const
 
 const Wire::Goal* TaskSource::factoryGoal(std::string_view id) const
 {
-    return isLive() ? m_client.goal(id) : nullptr;
+    return isLive() ? m_client.goalRecord(id) : nullptr;
 }
 
 std::string TaskSource::factoryKey() const

@@ -21,7 +21,7 @@ TEST_F(ClientConnection, ConnectsWithTheBearerTokenAndGoesLiveOnTheSnapshot)
     ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::live; }));
     EXPECT_TRUE(client().hasSnapshot());
     EXPECT_EQ(client().feed().tasks().size(), 2u);
-    EXPECT_EQ(client().me()->login, "tester");
+    EXPECT_EQ(client().signedInMember()->login, "tester");
     EXPECT_EQ(client().org(), "acme");
     EXPECT_FALSE(client().reconnectingSince());
 }

@@ -42,7 +42,7 @@ Wire::Presence presence(std::string login, std::optional<std::string> viewing, b
 TEST_F(ClientViewModels, AGoalFollowedThroughItsTasksFollowsEachChangeOfThem)
 {
     FakeSocket socket = goLive();
-    const auto following = [&](const std::string& id) { return client().isFollowing(*client().goal(id)); };
+    const auto following = [&](const std::string& id) { return client().isFollowing(*client().goalRecord(id)); };
     EXPECT_FALSE(following("g1"));
     EXPECT_FALSE(following("g2"));
     Wire::Task owned = task("t1");
@@ -182,7 +182,7 @@ TEST_F(ClientViewModels, RiskAcceptancesByGoalId)
     EXPECT_EQ(accepted.at("g1").autoMergeUpTo, RiskLevel::high);
     EXPECT_EQ(accepted.at("g1").note, "ok");
     EXPECT_EQ(accepted.at("g2").autoMergeUpTo, RiskLevel::medium);
-    ASSERT_TRUE(client().riskPolicy());
+    ASSERT_TRUE(client().factoryPolicy());
 }
 
 TEST_F(ClientViewModels, ExpectedChangesShowAtOnce)

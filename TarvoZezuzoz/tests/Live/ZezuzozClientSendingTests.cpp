@@ -119,7 +119,7 @@ TEST_F(ClientSending, OptimisticChangesRollBackWhenRefused)
 
     EXPECT_TRUE(client().follows().at("g1"));
     EXPECT_TRUE(client().recurring().contains("r1"));
-    EXPECT_EQ(client().policy()->maxFiles, 10u);
+    EXPECT_EQ(client().policyRecord()->maxFiles, 10u);
 }
 
 TEST_F(ClientSending, OptimisticChangesShowAtOnceWhileLive)
@@ -129,7 +129,7 @@ TEST_F(ClientSending, OptimisticChangesShowAtOnceWhileLive)
     FakeSocket socket = goLive(first);
     client().follow("g1", false);
     EXPECT_FALSE(client().follows().at("g1"));
-    EXPECT_FALSE(client().isFollowing(*client().goal("g1")));
+    EXPECT_FALSE(client().isFollowing(*client().goalRecord("g1")));
     EXPECT_EQ(frameNumber(socket, 2), json(R"({"type":"goal.follow","id":"g1","following":false})"));
 }
 

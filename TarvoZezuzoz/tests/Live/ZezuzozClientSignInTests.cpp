@@ -99,7 +99,7 @@ TEST_F(ClientSignIn, DeviceCodeSignInConnectsWithItsToken)
     FakeSocket socket = nextSocket();
     EXPECT_EQ(socket.upgrade().bearer(), "device-token");
     EXPECT_EQ(storedToken(server), "device-token");
-    EXPECT_EQ(client().me()->login, "tester");
+    EXPECT_EQ(client().signedInMember()->login, "tester");
     EXPECT_EQ(defaults.data("zezuzozURL"), std::string(server.buffer()));
     ASSERT_EQ(client().savedFactories().size(), 1u);
     EXPECT_EQ(client().savedFactories().front().name, "acme");

@@ -173,7 +173,7 @@ TEST_F(Card, AGoalCreatedFromTheSuggestionContinuesTheDraftLetterCaseAside)
     EXPECT_EQ(state().sheets().goalPrefill(), draft.newGoal);
     EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
 
-    deliver(socket, Wire::ServerToClientGoalUpdated{livetest::goal("g9", "billing")}, [&] { return client().goal("g9") != nullptr; });
+    deliver(socket, Wire::ServerToClientGoalUpdated{livetest::goal("g9", "billing")}, [&] { return client().goalRecord("g9") != nullptr; });
     card();
     EXPECT_FALSE(state().sheets().goalPrefill());
     ASSERT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() == 2; }));

@@ -700,7 +700,7 @@ TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
     type(QStringLiteral("goalEditor.folder"), QStringLiteral("~/launch"));
     // A change of the organisation while the person types leaves what they typed.
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientGoalUpdated{livetest::goal("g2", "Polish again")}), [&] {
-        return client().goal("g2")->name == "Polish again";
+        return client().goalRecord("g2")->name == "Polish again";
     });
     settle();
     EXPECT_EQ_SOON(name->text(), QStringLiteral("Launch v2"));

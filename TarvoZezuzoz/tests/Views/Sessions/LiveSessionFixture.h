@@ -92,7 +92,7 @@ protected:
         const std::string login = me.login;
         const std::string role = me.role;
         deliver(*m_socket, snapshotWith(std::move(me), std::move(machines)),
-                [&] { return client().me() && client().me()->login == login && client().me()->role == role; });
+            [&] { return client().signedInMember() && client().signedInMember()->login == login && client().signedInMember()->role == role; });
         settle();
     }
 

@@ -538,11 +538,11 @@ TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
     EXPECT_SOON(!switchOf("merging.autoFixMerges")->isChecked()) << "the choice shows";
     EXPECT_SOON(mark()->isVisible());
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saving\u2026"));
-    EXPECT_EQ_SOON(client().policy()->autoFixMerges, std::nullopt) << "the factory's policy stays as it was, for every screen";
+    EXPECT_EQ_SOON(client().policyRecord()->autoFixMerges, std::nullopt) << "the factory's policy stays as it was, for every screen";
 
     Wire::RiskPolicy echoed = first.policy;
     echoed.autoFixMerges = false;
-    deliver(socket, Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return client().policy()->autoFixMerges == std::optional(false); });
+    deliver(socket, Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return client().policyRecord()->autoFixMerges == std::optional(false); });
     settle();
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saved"));
     EXPECT_SOON(!switchOf("merging.autoFixMerges")->isChecked());
@@ -556,7 +556,7 @@ TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
     EXPECT_EQ_SOON(mark()->symbol().name, "exclamationmark.triangle");
     EXPECT_SOON(!switchOf("merging.autoMerges")->isChecked()) << "the choice stays";
-    EXPECT_EQ_SOON(client().policy()->autoMerges, std::nullopt);
+    EXPECT_EQ_SOON(client().policyRecord()->autoMerges, std::nullopt);
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-merging-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
 
@@ -571,7 +571,7 @@ TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
     EXPECT_EQ_SOON(items->value(), 4) << "the choice stays";
     EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
     EXPECT_EQ_SOON(framesOf(socket, "policy.save").size(), 2u);
-    EXPECT_EQ_SOON(client().policy()->scoutItems, std::nullopt);
+    EXPECT_EQ_SOON(client().policyRecord()->scoutItems, std::nullopt);
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-scout-offline-%1").arg(QString::fromLatin1(schemeName(scheme))))));
 }

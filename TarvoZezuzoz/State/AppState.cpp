@@ -115,8 +115,7 @@ AppState::AppState(Services services, QObject* parent)
               .navigation = [this]() -> const Navigation& { return *m_navigation; },
               .goals = [this]() -> const GoalList& { return *m_goals; }})),
       m_taskSource(std::make_unique<TaskSource>(services.client, services.liveData, m_demo->records().tasks)),
-      m_script(std::make_unique<ScriptPlayer>(*this)),
-      m_palette(std::make_unique<CommandPalette>(*this))
+      m_script(std::make_unique<ScriptPlayer>(*this))
 {
     m_notesAndDocs = std::make_unique<NotesAndDocs>(m_client, m_clock, m_factory, *m_taskSource, NotesAndDocs::Moves{.showToast = std::bind_front(&AppState::showToast, this)});
     m_sheets = std::make_unique<Sheets>(m_appDefaults, m_demoLaunch, m_client, *m_taskSource,
@@ -149,6 +148,15 @@ AppState::AppState(Services services, QObject* parent)
             .setDestination = std::bind_front(&AppState::setDestination, this),
             .setTasks = std::bind_front(&AppState::setTasks, this),
             .openFocus = std::bind_front(&AppState::openFocus, this)});
+    m_palette = std::make_unique<CommandPalette>(m_client, m_liveData, *m_taskSource, m_clock, m_boardDefaults, m_appDefaults, *m_navigation,
+        *m_preferences, *m_windowLayout, *m_popovers, *m_sheets, *m_notesAndDocs, *m_composer, *m_operations,
+        CommandPalette::Moves{.showToast = std::bind_front(&AppState::showToast, this),
+            .taskForAction = std::bind_front(&AppState::taskForAction, this),
+            .setDestination = std::bind_front(&AppState::setDestination, this),
+            .openFullView = std::bind_front(&AppState::openFullView, this),
+            .switchToZezuzoz = [this](const std::string& key) { switchToZezuzoz(key); },
+            .toggleTaskPanel = std::bind_front(&AppState::toggleTaskPanel, this),
+            .taskPanelVisible = std::bind_front(&AppState::taskPanelVisible, this)});
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_taskSource->changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {

@@ -1,10 +1,8 @@
 // The command palette: its open state, query and highlight, its recent items, the candidates it
-// searches, and what each item does when run. Below it, two switches of the app's state that the
-// palette's commands reach: whether a task may use team slots, and the notification snooze.
+// searches, and what each item does when run.
 
 #include <TarvoZezuzoz/State/CommandPalette.h>
 
-#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -15,10 +13,15 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -36,8 +39,25 @@ constexpr std::string_view recentPrefix = "paletteRecent.";
 
 } // namespace
 
-CommandPalette::CommandPalette(AppState& state)
-    : m_state(state)
+CommandPalette::CommandPalette(const ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, const Clock& clock,
+    DefaultsStore& recentDefaults, DefaultsStore& appDefaults, const Navigation& navigation, Preferences& preferences,
+    WindowLayout& windowLayout, TaskPopovers& popovers, Sheets& sheets, NotesAndDocs& notesAndDocs, Composer& composer,
+    TaskOperations& operations, Moves moves)
+    : m_client(client),
+      m_liveData(liveData),
+      m_taskSource(taskSource),
+      m_clock(clock),
+      m_recentDefaults(recentDefaults),
+      m_appDefaults(appDefaults),
+      m_navigation(navigation),
+      m_preferences(preferences),
+      m_windowLayout(windowLayout),
+      m_popovers(popovers),
+      m_sheets(sheets),
+      m_notesAndDocs(notesAndDocs),
+      m_composer(composer),
+      m_operations(operations),
+      m_moves(std::move(moves))
 {
 }
 
@@ -144,7 +164,7 @@ void CommandPalette::runPaletteSelection()
 std::string CommandPalette::recentKey() const
 {
     std::string key(recentPrefix);
-    if (const auto server = m_state.client().server())
+    if (const auto server = m_client.server())
         key += SavedZezuzoz::key(*server);
     else
         key += "mockup";
@@ -156,7 +176,7 @@ void CommandPalette::loadRecent()
     const std::string key = recentKey();
     m_recentLoadedKey = key;
     std::vector<PaletteItem> items;
-    for (const std::string& text : m_state.boardDefaults().stringList(key).value_or(std::vector<std::string>{}))
+    for (const std::string& text : m_recentDefaults.stringList(key).value_or(std::vector<std::string>{}))
         if (auto item = PaletteRecent::fromStored(text))
             items.push_back(std::move(*item));
     assignTelling(*this, m_recentPaletteItems, std::move(items), &CommandPalette::recentsChanged);
@@ -171,7 +191,7 @@ void CommandPalette::rememberRecent(const PaletteItem& item)
     for (const PaletteItem& recent : m_recentPaletteItems)
         if (auto text = PaletteRecent::stored(recent))
             stored.push_back(std::move(*text));
-    m_state.boardDefaults().setStringList(recentKey(), stored);
+    m_recentDefaults.setStringList(recentKey(), stored);
 }
 
 // Candidates ---------------------------------------------------------------------------------------
@@ -179,7 +199,7 @@ void CommandPalette::rememberRecent(const PaletteItem& item)
 std::vector<CommandPaletteModel::PaletteGoal> CommandPalette::paletteGoals() const
 {
     std::vector<CommandPaletteModel::PaletteGoal> goals;
-    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
+    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
         goals.push_back(CommandPaletteModel::PaletteGoal{goal.id, goal.name});
     return goals;
 }
@@ -187,28 +207,28 @@ std::vector<CommandPaletteModel::PaletteGoal> CommandPalette::paletteGoals() con
 std::vector<PalettePage> CommandPalette::palettePages() const
 {
     std::vector<PalettePage> pages = PalettePage::all();
-    const bool admin = m_state.taskSource().isLive() && m_state.client().signedInMember() && m_state.client().signedInMember()->role == "admin";
-    if (m_state.taskSource().isLive() && !admin)
+    const bool admin = m_taskSource.isLive() && m_client.signedInMember() && m_client.signedInMember()->role == "admin";
+    if (m_taskSource.isLive() && !admin)
         std::erase_if(pages, [](const PalettePage& page) { return page.destination.kind() == Destination::Kind::statistics; });
     return pages;
 }
 
 std::vector<PaletteAction> CommandPalette::paletteActions() const
 {
-    const bool notificationsActive = m_state.preferences().notificationSnooze().isActive(m_state.clock().wallNow());
+    const bool notificationsActive = m_preferences.notificationSnooze().isActive(m_clock.wallNow());
     std::vector<PaletteAction> actions;
     for (const PaletteAction action : allPaletteActions()) {
         switch (action) {
         case PaletteAction::toggleTaskPanel:
-            if (m_state.navigation().taskOpening() != Navigation::TaskOpening::panel)
+            if (m_navigation.taskOpening() != Navigation::TaskOpening::panel)
                 continue;
             break;
         case PaletteAction::stopTheLine:
-            if (!m_state.taskSource().isLive())
+            if (!m_taskSource.isLive())
                 continue;
             break;
         case PaletteAction::restartTheLine:
-            if (!m_state.taskSource().isLive() || m_state.client().feed().mergeHolds().empty())
+            if (!m_taskSource.isLive() || m_client.feed().mergeHolds().empty())
                 continue;
             break;
         case PaletteAction::snoozeNotifications1h:
@@ -230,13 +250,13 @@ std::vector<PaletteAction> CommandPalette::paletteActions() const
 
 std::vector<PaletteDoc> CommandPalette::paletteDocs() const
 {
-    if (!m_state.taskSource().isLive()) {
+    if (!m_taskSource.isLive()) {
         const Wire::Doc demo = DemoDoc::doc();
         return {PaletteDoc{demo.id, demo.title, demo.goal}};
     }
     std::vector<PaletteDoc> docs;
-    for (const Wire::Doc& doc : m_state.client().feed().activeDocs()) {
-        const Wire::Goal* goal = doc.goal ? m_state.client().goalRecord(*doc.goal) : nullptr;
+    for (const Wire::Doc& doc : m_client.feed().activeDocs()) {
+        const Wire::Goal* goal = doc.goal ? m_client.goalRecord(*doc.goal) : nullptr;
         docs.push_back(PaletteDoc{doc.id, doc.title, goal ? std::optional(goal->name) : std::nullopt});
     }
     return docs;
@@ -245,8 +265,8 @@ std::vector<PaletteDoc> CommandPalette::paletteDocs() const
 std::vector<PaletteZezuzoz> CommandPalette::paletteFactories() const
 {
     std::vector<PaletteZezuzoz> factories;
-    const std::string current = m_state.client().serverKey();
-    for (const SavedZezuzoz& saved : m_state.client().savedFactories())
+    const std::string current = m_client.serverKey();
+    for (const SavedZezuzoz& saved : m_client.savedFactories())
         if (saved.id() != current)
             factories.push_back(PaletteZezuzoz{saved.id(), saved.name});
     return factories;
@@ -257,7 +277,7 @@ std::vector<PaletteItem> CommandPalette::paletteRecents(const std::vector<Palett
     std::vector<PaletteItem> shown;
     for (const PaletteItem& item : m_recentPaletteItems) {
         const bool present = item.kind == PaletteItem::Kind::task
-                               ? m_state.taskSource().task(item.id) != nullptr
+                               ? m_taskSource.task(item.id) != nullptr
                                : item.kind == PaletteItem::Kind::doc && std::ranges::find(docs, item.id, &PaletteDoc::id) != docs.end();
         if (present)
             shown.push_back(item);
@@ -287,21 +307,21 @@ std::vector<PaletteSection> CommandPalette::answer() const
     candidates.pages = palettePages();
     candidates.actions = paletteActions();
     candidates.docs = paletteDocs();
-    candidates.me = m_state.taskSource().me();
+    candidates.me = m_taskSource.me();
     if (const auto open = paletteTask()) {
-        if (const ZezuzozTask* shown = m_state.taskSource().task(*open))
+        if (const ZezuzozTask* shown = m_taskSource.task(*open))
             candidates.openTask = CommandPaletteModel::OpenTask{shown->id, TaskActions::palette(*shown, taskActionContext(*shown, true, true))};
     }
     candidates.recent = paletteRecents(candidates.docs);
     candidates.factories = paletteFactories();
     candidates.panes = PaletteSettingsPane::sidebarPanes();
-    const std::vector<ZezuzozTask>& shown = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& shown = m_taskSource.tasks();
     // Until the workers have indexed a new list of tasks, the palette answers without the index: a
     // query without words reads only the first tasks, one with words scores the first thousands as
     // the index would, and the rest fill in when the index is ready. Indexing them here would hold
     // the window for as long as a worker takes.
     if (!m_paletteSearch.needsRebuild()) {
-        m_paletteSearch.sync(shown, m_state.taskSource().tasksRevision());
+        m_paletteSearch.sync(shown, m_taskSource.tasksRevision());
         candidates.rankTasks = m_paletteSearch.ranker();
     }
     return CommandPaletteModel::results(m_paletteQuery, shown, candidates);
@@ -309,21 +329,21 @@ std::vector<PaletteSection> CommandPalette::answer() const
 
 std::optional<std::string> CommandPalette::paletteTask() const
 {
-    if (m_state.navigation().focusedTask())
-        return m_state.navigation().focusedTask();
-    if (m_state.taskPanelVisible())
-        return m_state.navigation().selectedTask();
+    if (m_navigation.focusedTask())
+        return m_navigation.focusedTask();
+    if (m_moves.taskPanelVisible())
+        return m_navigation.selectedTask();
     return std::nullopt;
 }
 
 bool CommandPalette::paletteSearchPrepared() const
 {
-    return m_paletteSearch.revision() == m_state.taskSource().tasksRevision() && !m_paletteSearch.needsRebuild();
+    return m_paletteSearch.revision() == m_taskSource.tasksRevision() && !m_paletteSearch.needsRebuild();
 }
 
 void CommandPalette::followTasks(const ListChanges& changes)
 {
-    m_paletteSearch.follow(changes, m_state.taskSource().tasksRevision());
+    m_paletteSearch.follow(changes, m_taskSource.tasksRevision());
     holdHighlight();
     schedulePaletteSearch();
 }
@@ -344,12 +364,12 @@ void CommandPalette::buildPaletteSearch()
         m_paletteCopy.reset();
         return;
     }
-    const std::vector<ZezuzozTask>& shown = m_state.taskSource().tasks();
+    const std::vector<ZezuzozTask>& shown = m_taskSource.tasks();
     // Tasks updated in place meanwhile are told to the search the copy makes; a list reshaped since is
     // copied again.
-    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != m_state.taskSource().isLive() || m_paletteCopy->shown.size() > shown.size()) {
-        m_paletteCopy = PaletteCopy{m_state.taskSource().tasksRevision(), m_state.taskSource().isLive(), {}};
-        m_paletteSearch.copyTaken(m_state.taskSource().tasksRevision());
+    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != m_taskSource.isLive() || m_paletteCopy->shown.size() > shown.size()) {
+        m_paletteCopy = PaletteCopy{m_taskSource.tasksRevision(), m_taskSource.isLive(), {}};
+        m_paletteSearch.copyTaken(m_taskSource.tasksRevision());
     }
     PaletteTaskSearch::addShown(shown, m_paletteCopy->shown, paletteCopySlice);
     if (m_paletteCopy->shown.size() < shown.size()) {
@@ -365,8 +385,8 @@ void CommandPalette::buildPaletteSearch()
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
         // Brought up to date with the tasks updated while it was built.
-        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.taskSource().tasksRevision())) {
-            m_paletteSearch.sync(m_state.taskSource().tasks(), m_state.taskSource().tasksRevision());
+        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_taskSource.tasksRevision())) {
+            m_paletteSearch.sync(m_taskSource.tasks(), m_taskSource.tasksRevision());
             if (m_showPalette) {
                 // The rest of the answer fills in around the row the person highlighted.
                 holdHighlight();
@@ -387,21 +407,21 @@ void CommandPalette::buildPaletteSearch()
 
 std::vector<MoveTarget> CommandPalette::moveTargets(const std::string& taskID) const
 {
-    const ZezuzozTask* moving = m_state.taskSource().task(taskID);
+    const ZezuzozTask* moving = m_taskSource.task(taskID);
     std::vector<MoveTarget> targets;
     if (!moving)
         return targets;
-    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
+    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
         if (goal.id != moving->goalID)
             targets.push_back(MoveTarget{goal, std::nullopt});
-    if (!m_state.taskSource().isLive())
+    if (!m_taskSource.isLive())
         return targets;
-    const Wire::Goal* current = m_state.taskSource().factoryGoal(moving->goalID);
+    const Wire::Goal* current = m_taskSource.factoryGoal(moving->goalID);
     std::optional<std::string> repository = moving->repo;
     if (!repository && current)
         repository = current->repo;
     for (MoveTarget& target : targets)
-        target.blocked = moveBlocked(repository, current, m_state.taskSource().factoryGoal(target.goal.id));
+        target.blocked = moveBlocked(repository, current, m_taskSource.factoryGoal(target.goal.id));
     return targets;
 }
 
@@ -432,16 +452,16 @@ std::optional<std::string> CommandPalette::moveBlocked(const std::optional<std::
 
 TaskActions::Context CommandPalette::taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const
 {
-    const Agent person = m_state.taskSource().me();
+    const Agent person = m_taskSource.me();
     TaskActions::Context context;
     context.isOwner = isSameMember(task.owner, person);
     context.hasHandle = person.github.has_value();
-    context.canReassign = m_state.operations().canReassign(task.id);
-    context.hasBranch = m_state.operations().branch(task.id).has_value();
+    context.canReassign = m_operations.canReassign(task.id);
+    context.hasBranch = m_operations.branch(task.id).has_value();
     context.canMove = !moveTargets(task.id).empty();
     context.approvedByMe = includesMember(task.approvals, person);
-    context.mergeReady = m_state.operations().mergeGate(task).ready();
-    context.isMerging = m_state.operations().isMerging(task, m_state.clock().wallNow());
+    context.mergeReady = m_operations.mergeGate(task).ready();
+    context.isMerging = m_operations.isMerging(task, m_clock.wallNow());
     context.canSchedule = canSchedule;
     context.canAssign = canAssign;
     return context;
@@ -468,28 +488,28 @@ void CommandPalette::runItem(const PaletteItem& item)
 {
     switch (item.kind) {
     case PaletteItem::Kind::task:
-        return m_state.openFullView(item.id);
+        return m_moves.openFullView(item.id);
     case PaletteItem::Kind::goal:
-        return m_state.setDestination(Destination::goal(item.id));
+        return m_moves.setDestination(Destination::goal(item.id));
     case PaletteItem::Kind::page:
         if (const auto page = item.pageValue())
-            m_state.setDestination(page->destination);
+            m_moves.setDestination(page->destination);
         return;
     case PaletteItem::Kind::doc:
-        return m_state.setDestination(Destination::doc(item.id));
+        return m_moves.setDestination(Destination::doc(item.id));
     case PaletteItem::Kind::taskAction:
         if (const auto action = item.taskActionValue())
             perform(*action, item.id);
         return;
     case PaletteItem::Kind::zezuzoz:
-        return m_state.switchToZezuzoz(item.id);
+        return m_moves.switchToZezuzoz(item.id);
     case PaletteItem::Kind::settingsPane:
-        m_state.appDefaults().setString("settingsTab", item.id);
+        m_appDefaults.setString("settingsTab", item.id);
         if (openSettings)
             openSettings();
         return;
     case PaletteItem::Kind::moveTarget:
-        return m_state.operations().moveToGoal(item.id, item.detail);
+        return m_operations.moveToGoal(item.id, item.detail);
     case PaletteItem::Kind::action:
         if (const auto action = item.actionValue())
             runAction(*action);
@@ -501,47 +521,47 @@ void CommandPalette::runAction(PaletteAction action)
 {
     switch (action) {
     case PaletteAction::newTask:
-        return m_state.composer().startCompose();
+        return m_composer.startCompose();
     case PaletteAction::newGoal:
-        return m_state.sheets().setGoalSheet(MachineSheet::makeNew());
+        return m_sheets.setGoalSheet(MachineSheet::makeNew());
     case PaletteAction::newDoc:
-        m_state.setDestination(Destination(Destination::Kind::docs));
-        return m_state.notesAndDocs().setCreatingDoc(true);
+        m_moves.setDestination(Destination(Destination::Kind::docs));
+        return m_notesAndDocs.setCreatingDoc(true);
     case PaletteAction::toggleSidebar:
-        return m_state.windowLayout().toggleSidebar();
+        return m_windowLayout.toggleSidebar();
     case PaletteAction::toggleTaskPanel:
-        return m_state.toggleTaskPanel();
+        return m_moves.toggleTaskPanel();
     case PaletteAction::settings:
         if (openSettings)
             openSettings();
         return;
     case PaletteAction::themeSystem:
-        return m_state.preferences().setAppearance(Appearance::system);
+        return m_preferences.setAppearance(Appearance::system);
     case PaletteAction::themeLight:
-        return m_state.preferences().setAppearance(Appearance::light);
+        return m_preferences.setAppearance(Appearance::light);
     case PaletteAction::themeDark:
-        return m_state.preferences().setAppearance(Appearance::dark);
+        return m_preferences.setAppearance(Appearance::dark);
     case PaletteAction::sendFeedback:
-        return m_state.sheets().setShowsFeedback(true);
+        return m_sheets.setShowsFeedback(true);
     case PaletteAction::stopTheLine:
-        return m_state.sheets().setShowsStopTheLine(true);
+        return m_sheets.setShowsStopTheLine(true);
     case PaletteAction::restartTheLine:
-        return m_state.sheets().setConfirmsRestartLine(true);
+        return m_sheets.setConfirmsRestartLine(true);
     case PaletteAction::checkForUpdates:
         if (checkForUpdates)
             checkForUpdates();
         return;
     case PaletteAction::addZezuzoz:
-        return m_state.sheets().startOnboarding();
+        return m_sheets.startOnboarding();
     case PaletteAction::snoozeNotifications1h:
-        m_state.preferences().snoozeNotifications(m_state.clock().wallNow() + std::chrono::hours(1));
-        return m_state.showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);
+        m_preferences.snoozeNotifications(m_clock.wallNow() + std::chrono::hours(1));
+        return m_moves.showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);
     case PaletteAction::snoozeUntilTomorrow:
-        m_state.preferences().snoozeNotifications(NotificationSnooze::tomorrowMorning(m_state.clock().wallNow()));
-        return m_state.showToast("Notifications snoozed until tomorrow", "bell.slash", Palette::accent);
+        m_preferences.snoozeNotifications(NotificationSnooze::tomorrowMorning(m_clock.wallNow()));
+        return m_moves.showToast("Notifications snoozed until tomorrow", "bell.slash", Palette::accent);
     case PaletteAction::resumeNotifications:
-        m_state.preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
-        return m_state.showToast("Notifications resumed", "bell", Palette::accent);
+        m_preferences.setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+        return m_moves.showToast("Notifications resumed", "bell", Palette::accent);
     case PaletteAction::keyboardShortcuts:
         return setShowsKeyboardShortcuts(true);
     }
@@ -549,65 +569,65 @@ void CommandPalette::runAction(PaletteAction action)
 
 void CommandPalette::perform(TaskAction action, const std::string& taskID)
 {
-    const ZezuzozTask* found = m_state.taskForAction(taskID, rawValue(action));
+    const ZezuzozTask* found = m_moves.taskForAction(taskID, rawValue(action));
     if (!found)
         return;
     const bool queued = found->queued;
     switch (action) {
     case TaskAction::moveToTop:
-        return queued ? m_state.operations().queue(taskID, "top") : m_state.operations().rankDraft(taskID, "top");
+        return queued ? m_operations.queue(taskID, "top") : m_operations.rankDraft(taskID, "top");
     case TaskAction::moveToBottom:
-        return queued ? m_state.operations().queue(taskID, std::nullopt) : m_state.operations().rankDraft(taskID, std::nullopt);
+        return queued ? m_operations.queue(taskID, std::nullopt) : m_operations.rankDraft(taskID, std::nullopt);
     case TaskAction::schedule:
-        return m_state.popovers().setSchedulingTask(taskID);
+        return m_popovers.setSchedulingTask(taskID);
     case TaskAction::startNow:
-        return m_state.operations().startNow(taskID);
+        return m_operations.startNow(taskID);
     case TaskAction::runNow:
-        return m_state.operations().forceStart(taskID);
+        return m_operations.forceStart(taskID);
     case TaskAction::queue:
-        return m_state.operations().queue(taskID, std::nullopt);
+        return m_operations.queue(taskID, std::nullopt);
     case TaskAction::approvePlan:
     case TaskAction::approveAndBuild:
-        return m_state.operations().approvePlan(taskID, false);
+        return m_operations.approvePlan(taskID, false);
     case TaskAction::merge:
-        return m_state.operations().merge(taskID, false);
+        return m_operations.merge(taskID, false);
     case TaskAction::sendToPlanning:
     case TaskAction::planAgain:
-        return m_state.operations().plan(taskID);
+        return m_operations.plan(taskID);
     case TaskAction::sendToBacklog:
-        return m_state.operations().sendToBacklog(taskID);
+        return m_operations.sendToBacklog(taskID);
     case TaskAction::retry:
-        return m_state.operations().retry(taskID);
+        return m_operations.retry(taskID);
     case TaskAction::cancel:
-        return m_state.popovers().setConfirmingCancel(taskID);
+        return m_popovers.setConfirmingCancel(taskID);
     case TaskAction::takeOver:
-        if (const auto login = m_state.taskSource().me().github)
-            m_state.operations().assign(taskID, *login);
+        if (const auto login = m_taskSource.me().github)
+            m_operations.assign(taskID, *login);
         return;
     case TaskAction::assign:
-        return m_state.popovers().setAssigningTask(taskID);
+        return m_popovers.setAssigningTask(taskID);
     case TaskAction::moveToGoal:
         return setPaletteMovingTask(taskID);
     case TaskAction::rename:
-        return m_state.popovers().setRenamingTask(taskID);
+        return m_popovers.setRenamingTask(taskID);
     case TaskAction::toggleShareable:
-        return m_state.operations().setShareable(taskID, !found->shareable);
+        return m_operations.setShareable(taskID, !found->shareable);
     case TaskAction::openPullRequest:
-        return m_state.operations().openPullRequest(taskID);
+        return m_operations.openPullRequest(taskID);
     case TaskAction::copyBranch:
         return copyBranch(taskID);
     case TaskAction::copyID:
-        return m_state.operations().copyID(taskID);
+        return m_operations.copyID(taskID);
     case TaskAction::copyLink:
-        return m_state.operations().copyLink(taskID);
+        return m_operations.copyLink(taskID);
     }
 }
 
 void CommandPalette::copyBranch(const std::string& id)
 {
-    const auto name = m_state.operations().branch(id);
+    const auto name = m_operations.branch(id);
     if (!name)
         return;
-    m_state.operations().copyToClipboard(*name);
-    m_state.showToast("Copied " + *name, "arrow.triangle.branch", Palette::accent);
+    m_operations.copyToClipboard(*name);
+    m_moves.showToast("Copied " + *name, "arrow.triangle.branch", Palette::accent);
 }

@@ -2,14 +2,17 @@
 
 // The command palette: whether it shows and what is typed in it, the highlighted row, the task being
 // moved to another goal, the keyboard shortcuts sheet, the recent items kept per factory, and the task
-// search kept across keystrokes. What an item does when run reaches the rest of the app's state.
+// search kept across keystrokes. What an item does when run acts on the families the palette is
+// handed, or is one of the state's moves.
 
 #include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 #include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 #include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
+#include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/State/MoveTarget.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <QObject>
 
@@ -18,9 +21,22 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class AppState;
+class Clock;
+class Composer;
+class DefaultsStore;
+class LiveData;
+class Navigation;
+class NotesAndDocs;
+class Preferences;
+class Sheets;
+class TaskOperations;
+class TaskPopovers;
+class TaskSource;
+class WindowLayout;
+class ZezuzozClient;
 struct ListChanges;
 namespace Wire {
 struct Goal;
@@ -30,7 +46,23 @@ class CommandPalette final : public QObject {
     Q_OBJECT
 
 public:
-    explicit CommandPalette(AppState& state);
+    // What the whole state does and tells for this family, each named as on `AppState`.
+    struct Moves {
+        ShowToast showToast;
+        std::function<const ZezuzozTask*(std::string_view id, std::string_view action)> taskForAction;
+        std::function<void(Destination)> setDestination;
+        std::function<void(const std::string& id)> openFullView;
+        std::function<void(const std::string& key)> switchToZezuzoz;
+        std::function<void()> toggleTaskPanel;
+        std::function<bool()> taskPanelVisible;
+    };
+
+    // The recent items are kept in `recentDefaults` under this factory's key; the settings item
+    // names its pane in `appDefaults`. The rest of the families are those the commands act on.
+    CommandPalette(const ZezuzozClient& client, const LiveData& liveData, const TaskSource& taskSource, const Clock& clock,
+        DefaultsStore& recentDefaults, DefaultsStore& appDefaults, const Navigation& navigation, Preferences& preferences,
+        WindowLayout& windowLayout, TaskPopovers& popovers, Sheets& sheets, NotesAndDocs& notesAndDocs, Composer& composer,
+        TaskOperations& operations, Moves moves);
 
     bool showPalette() const { return m_showPalette; }
     // Closing empties the query and puts the highlight on the first row.
@@ -117,7 +149,21 @@ private:
     void schedulePaletteSearch();
     void buildPaletteSearch();
 
-    AppState& m_state;
+    const ZezuzozClient& m_client;
+    const LiveData& m_liveData;
+    const TaskSource& m_taskSource;
+    const Clock& m_clock;
+    DefaultsStore& m_recentDefaults;
+    DefaultsStore& m_appDefaults;
+    const Navigation& m_navigation;
+    Preferences& m_preferences;
+    WindowLayout& m_windowLayout;
+    TaskPopovers& m_popovers;
+    Sheets& m_sheets;
+    NotesAndDocs& m_notesAndDocs;
+    Composer& m_composer;
+    TaskOperations& m_operations;
+    Moves m_moves;
     bool m_showPalette = false;
     std::string m_paletteQuery;
     int m_paletteSelection = 0;

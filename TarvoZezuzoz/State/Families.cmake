@@ -18,7 +18,7 @@ set(state_uses_Composer DemoOrganisation GoalList InboxState Navigation NotesAnd
 set(state_uses_Sheets "")
 set(state_uses_NotesAndDocs ShownAges)
 # A command runner: its commands act on the families they name.
-set(state_uses_CommandPalette AppState Composer Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
+set(state_uses_CommandPalette Composer Navigation NotesAndDocs Preferences Sheets TaskOperations TaskPopovers WindowLayout)
 set(state_uses_InboxState DemoOrganisation GoalList Preferences TaskOperations)
 set(state_uses_GoalList DemoOrganisation Navigation)
 set(state_uses_TaskOperations Composer DemoOrganisation Sheets)

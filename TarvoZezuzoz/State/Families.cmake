@@ -28,4 +28,4 @@ set(state_uses_ScriptPlayer AppState CommandPalette Composer DemoOrganisation Go
 set(state_uses_ShownAges "")
 set(state_uses_TaskListModel "")
 set(state_uses_DesktopNotifier Preferences)
-set(state_uses_SidebarFacts AppState DemoOrganisation InboxState NotesAndDocs)
+set(state_uses_SidebarFacts DemoOrganisation InboxState NotesAndDocs)

@@ -1,7 +1,7 @@
 #include "SidebarFacts.h"
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
@@ -12,20 +12,19 @@
 
 namespace SidebarFactsReader {
 
-std::int64_t newIntake(const AppState& state)
+std::int64_t newIntake(const DemoOrganisation& demo)
 {
-    return std::ranges::count(state.demo().intake(), IntakeStatus::newRequest(), &IntakeRequest::status);
+    return std::ranges::count(demo.intake(), IntakeStatus::newRequest(), &IntakeRequest::status);
 }
 
-SidebarFacts read(const AppState& state)
+SidebarFacts read(const ZezuzozClient& client, const InboxState& inbox, const NotesAndDocs& notesAndDocs, const DemoOrganisation& demo)
 {
     SidebarFacts facts;
     // Counted against the member signed in (the sample person only in demo mode), by login.
-    facts.myInboxItems = state.inbox().toldWaitingOnMe().inboxItems;
-    facts.newIntake = newIntake(state);
-    facts.handRaises = std::int64_t(state.inbox().handRaises().size());
-    facts.notes = std::int64_t(state.notesAndDocs().notes().size());
-    const ZezuzozClient& client = state.client();
+    facts.myInboxItems = inbox.toldWaitingOnMe().inboxItems;
+    facts.newIntake = newIntake(demo);
+    facts.handRaises = std::int64_t(inbox.handRaises().size());
+    facts.notes = std::int64_t(notesAndDocs.notes().size());
     if (!client.isSignedIn())
         return facts;
     facts.signedIn = true;
@@ -37,12 +36,11 @@ SidebarFacts read(const AppState& state)
     return facts;
 }
 
-std::optional<SidebarRules::TimePoint> quietUntil(const AppState& state)
+std::optional<SidebarRules::TimePoint> quietUntil(const ZezuzozClient& client, const Clock& clock)
 {
-    const ZezuzozClient& client = state.client();
     if (!client.isSignedIn() || !client.quietHours())
         return std::nullopt;
-    return Wire::quietUntil(*client.quietHours(), state.clock().wallNow());
+    return Wire::quietUntil(*client.quietHours(), clock.wallNow());
 }
 
 } // namespace SidebarFactsReader

@@ -1,17 +1,22 @@
 #pragma once
 
-// The numbers of the sidebar's navigation rows, read from the app state and, signed in, its client.
+// The numbers of the sidebar's navigation rows, read from the families that keep them and, signed in,
+// the client.
 
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 
-class AppState;
+class Clock;
+class DemoOrganisation;
+class InboxState;
+class NotesAndDocs;
+class ZezuzozClient;
 
 namespace SidebarFactsReader {
 
-SidebarFacts read(const AppState& state);
+SidebarFacts read(const ZezuzozClient& client, const InboxState& inbox, const NotesAndDocs& notesAndDocs, const DemoOrganisation& demo);
 // New intake requests, not yet looked at.
-std::int64_t newIntake(const AppState& state);
+std::int64_t newIntake(const DemoOrganisation& demo);
 // When the quiet hours now in force end; none outside quiet hours or without a factory's setting.
-std::optional<SidebarRules::TimePoint> quietUntil(const AppState& state);
+std::optional<SidebarRules::TimePoint> quietUntil(const ZezuzozClient& client, const Clock& clock);
 
 } // namespace SidebarFactsReader

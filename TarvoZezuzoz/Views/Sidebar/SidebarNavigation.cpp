@@ -77,7 +77,7 @@ void SidebarNavigation::openNotificationMenu(const QPoint& globalPosition)
 void SidebarNavigation::refresh()
 {
     std::map<Destination::Kind, const SidebarNavRow*> shown;
-    const auto rows = SidebarRules::navigationRows(SidebarFactsReader::read(m_state));
+    const auto rows = SidebarRules::navigationRows(SidebarFactsReader::read(m_state.client(), m_state.inbox(), m_state.notesAndDocs(), m_state.demo()));
     for (const SidebarNavRow& spec : rows)
         shown.emplace(spec.destination.kind(), &spec);
     for (const auto& [kind, row] : m_rows) {

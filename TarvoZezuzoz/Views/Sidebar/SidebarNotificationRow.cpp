@@ -34,7 +34,7 @@ SidebarNotificationRow::SidebarNotificationRow(AppState& state, QWidget* parent)
 void SidebarNotificationRow::refresh()
 {
     const auto now = m_state.clock().wallNow();
-    m_status = SidebarRules::notificationStatus(m_state.preferences().notificationSnooze(), SidebarFactsReader::quietUntil(m_state), now);
+    m_status = SidebarRules::notificationStatus(m_state.preferences().notificationSnooze(), SidebarFactsReader::quietUntil(m_state.client(), m_state.clock()), now);
     setVisible(m_status.has_value());
     if (!m_status)
         return;

@@ -64,7 +64,7 @@ TEST_F(SidebarNavigationTest, DemoRowsReadTheSampleOrganisation)
     const std::string notes = std::to_string(state().notesAndDocs().notes().size());
     const auto hands = state().inbox().handRaises().size();
     const std::string handBadge = hands == 0 ? "" : " !" + std::to_string(hands);
-    const auto intake = SidebarFactsReader::newIntake(state());
+    const auto intake = SidebarFactsReader::newIntake(state().demo());
     const std::string intakeCount = intake == 0 ? "" : " #" + std::to_string(intake);
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"Inbox !" + inbox, "Requests" + intakeCount, "My tasks", "Day report",
                                                      "Needs a hand" + handBadge, "Activity", "Scratchpad #" + notes, "Docs #1", "Usage",

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/TaskSource.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace statetest {
@@ -539,19 +540,43 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
     ::testing::Values(
         ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.navigation().focusedTask() == std::optional<std::string>("A-1"); }},
         ItemRow{"Goal", PaletteItem::goal("goal-billing", "Billing v2"),
-                [](AppState& s) { return s.navigation().destination() == Destination::goal("goal-billing"); }},
+            [](AppState& s) { return s.navigation().destination() == Destination::goal("goal-billing"); }},
         ItemRow{"Page", PaletteItem::page(PalettePage::all()[0]),
-                [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::inbox; }},
+            [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::inbox; }},
         ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.navigation().destination() == Destination::doc("demo"); }},
         ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
-                [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
+            [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
         ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.sheets().goalSheet() == MachineSheet::makeNew(); }},
         ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.composer().isComposing(); }},
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.preferences().appearance() == Appearance::dark; }},
         ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.sheets().showsFeedback(); }},
+        ItemRow{"StopTheLine", PaletteItem::action(PaletteAction::stopTheLine), [](AppState& s) { return s.sheets().showsStopTheLine(); }},
+        ItemRow{"RestartTheLine", PaletteItem::action(PaletteAction::restartTheLine), [](AppState& s) { return s.sheets().confirmsRestartLine(); }},
+        ItemRow{"AddFactory", PaletteItem::action(PaletteAction::addZezuzoz), [](AppState& s) { return s.sheets().showOnboarding(); }},
+        ItemRow{"ToggleSidebar", PaletteItem::action(PaletteAction::toggleSidebar), [](AppState& s) { return s.windowLayout().sidebarCollapsed(); }},
         ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.palette().showsKeyboardShortcuts(); }},
         ItemRow{"Settings", PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(Palette, TheTaskPanelCommandShowsAndHidesThePanel)
+{
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
+    const bool shown = state().navigation().showInspector();
+    state().palette().perform(PaletteItem::action(PaletteAction::toggleTaskPanel));
+    EXPECT_NE(state().navigation().showInspector(), shown);
+    state().palette().perform(PaletteItem::action(PaletteAction::toggleTaskPanel));
+    EXPECT_EQ(state().navigation().showInspector(), shown);
+}
+
+// A saved factory whose token is gone can only be signed in to again.
+TEST_F(Palette, SwitchingToAFactoryWithoutATokenStartsOnboarding)
+{
+    auto saved = client().savedFactories();
+    saved.emplace_back(boost::urls::url("https://other.example"), "other", "Other org", clock.wallNow());
+    client().setSavedFactories(saved);
+    state().palette().perform(PaletteItem::zezuzoz(saved.back().id()));
+    EXPECT_SOON(state().sheets().showOnboarding());
+}
 
 TEST_F(Palette, ReturnRunsTheHighlightedRow)
 {

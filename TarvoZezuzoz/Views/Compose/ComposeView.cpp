@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 
 #include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -25,7 +26,7 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
@@ -171,13 +172,12 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
     m_actionBarHost->addWidget(new Hairline(false, foot));
     page->addWidget(foot);
 
-    m_refresh = new ShellRefresh(state, [this] { refresh(); }, this);
-    connect(&state.composer(), &Composer::aiDraftChanged, m_refresh, &ShellRefresh::schedule);
-    connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
-    const ZezuzozRecords& factory = state.factory();
+    m_refresh = followShellChanges(state, this, [this] { refresh(); });
+    connect(&state.composer(), &Composer::aiDraftChanged, m_refresh, &ClientFollow::schedule);
+    connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ClientFollow::schedule);
     // The factory's record of the draft decides whether "Draft with AI" is busy.
-    for (auto signal : {&ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::policyChanged, &ZezuzozRecords::intakeChanged, &ZezuzozRecords::draftsChanged})
-        connect(&factory, signal, m_refresh, &ShellRefresh::schedule);
+    m_refresh->follow(state.factory(), {&ZezuzozRecords::goalsChanged, &ZezuzozRecords::zezuzozGoalsChanged, &ZezuzozRecords::policyChanged,
+                                           &ZezuzozRecords::intakeChanged, &ZezuzozRecords::draftsChanged});
     refresh();
 }
 

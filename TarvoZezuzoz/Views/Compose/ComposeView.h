@@ -14,6 +14,7 @@
 
 class AIDraftCard;
 class AppState;
+class ClientFollow;
 class ColorDot;
 class ComposeButton;
 class MarkdownEditor;
@@ -22,7 +23,6 @@ class QScrollArea;
 class QTextEdit;
 class QHBoxLayout;
 class QVBoxLayout;
-class ShellRefresh;
 class ThemedLabel;
 class ZezuzozReadingPanel;
 
@@ -72,7 +72,7 @@ private:
     AppState& m_state;
     double m_editorWidth;
     double m_panelWidth;
-    ShellRefresh* m_refresh = nullptr;
+    ClientFollow* m_refresh = nullptr;
     int m_seenFocusRequest = 0;
     bool m_stacked = false;
     std::optional<QString> m_templatesKey;

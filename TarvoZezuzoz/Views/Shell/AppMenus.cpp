@@ -3,7 +3,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
@@ -38,12 +39,12 @@ bool always()
 
 AppMenus::AppMenus(ShellCommands& commands, QMenuBar& bar, QObject* parent)
     : QObject(parent), m_commands(commands), m_state(commands.state()),
-      m_refresh(new ShellRefresh(commands.state(), [this] { refresh(); }, this))
+      m_refresh(followShellChanges(commands.state(), this, [this] { refresh(); }))
 {
     build(bar);
-    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ClientFollow::schedule);
     // The Return command's title follows the widget that has keyboard focus.
-    connect(qApp, &QApplication::focusChanged, m_refresh, &ShellRefresh::schedule);
+    connect(qApp, &QApplication::focusChanged, m_refresh, &ClientFollow::schedule);
     refresh();
 }
 

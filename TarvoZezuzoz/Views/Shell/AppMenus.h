@@ -11,11 +11,11 @@
 #include <vector>
 
 class AppState;
+class ClientFollow;
 class QAction;
 class QMenu;
 class QMenuBar;
 class ShellCommands;
-class ShellRefresh;
 
 class AppMenus final : public QObject {
     Q_OBJECT
@@ -44,6 +44,6 @@ private:
 
     ShellCommands& m_commands;
     AppState& m_state;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     std::vector<Item> m_items;
 };

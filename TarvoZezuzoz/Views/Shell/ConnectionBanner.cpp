@@ -1,7 +1,8 @@
 #include "ConnectionBanner.h"
 
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -59,7 +60,7 @@ void paintShadow(QPainter& painter, const QPainterPath& capsule)
 
 ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidget* parent)
     : QAbstractButton(parent), m_commands(commands), m_state(commands.state()), m_now(std::move(now)),
-      m_refresh(new ShellRefresh(commands.state(), [this] { evaluate(); }, this)), m_tick(new QTimer(this)),
+      m_refresh(followShellChanges(commands.state(), this, [this] { evaluate(); })), m_tick(new QTimer(this)),
       m_spinner(new Spinner(spinnerSize, this)), m_drop(new QPropertyAnimation(this, "pos", this))
 {
     setObjectName(QStringLiteral("connection.banner"));

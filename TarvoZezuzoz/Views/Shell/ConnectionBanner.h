@@ -13,12 +13,12 @@
 #include <optional>
 
 class AppState;
+class ClientFollow;
 class ZezuzozRecords;
 class QPropertyAnimation;
 class QTimer;
 class Spinner;
 class ShellCommands;
-class ShellRefresh;
 
 class ConnectionBanner final : public QAbstractButton {
     Q_OBJECT
@@ -67,7 +67,7 @@ private:
     ShellCommands& m_commands;
     AppState& m_state;
     WallClock m_now;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     QTimer* m_tick;
     Spinner* m_spinner;
     QPropertyAnimation* m_drop;

@@ -2,7 +2,8 @@
 
 #include "PageRouter.h"
 #include <TarvoZezuzoz/Live/ZezuzozRecords.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/FirstDrawing.h>
@@ -46,7 +47,7 @@ QString sheetTarget(const MachineSheet& sheet)
 } // namespace
 
 DestinationRouter::DestinationRouter(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_refresh(new ShellRefresh(state, [this] { rebuild(); }, this))
+    : QWidget(parent), m_state(state), m_refresh(followShellChanges(state, this, [this] { rebuild(); }))
 {
     setObjectName(QStringLiteral("router"));
     auto* layers = new QStackedLayout(this);

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 class AppState;
-class ShellRefresh;
+class ClientFollow;
 
 class DestinationRouter final : public QWidget {
     Q_OBJECT
@@ -43,7 +43,7 @@ private:
     void placeEditor();
 
     AppState& m_state;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     QWidget* m_page = nullptr;
     QString m_pageKey;
     // The page made for the key now, until it shows.

@@ -5,7 +5,8 @@
 #include "DestinationRouter.h"
 #include "OnboardingView.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 #include "ShellTexts.h"
 #include "TaskKeyMonitor.h"
 #include "WindowHandlers.h"
@@ -26,15 +27,15 @@
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(ShellCommands& commands, AppearanceSetting& appearance, DefaultsStore& defaults,
-                       ConnectionBanner::WallClock now, QWidget* parent)
+    ConnectionBanner::WallClock now, QWidget* parent)
     : QMainWindow(parent), m_state(commands.state()),
       m_pages(new QStackedWidget(this)),
       m_menus(new AppMenus(commands, *menuBar(), this)),
       m_keys(new TaskKeyMonitor(commands, this)),
-      m_refresh(new ShellRefresh(commands.state(), [this] {
+      m_refresh(followShellChanges(commands.state(), this, [this] {
           showOnboardingOrWorkspace();
           reportScreen();
-      }, this))
+      }))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tarvo Zezuzoz"));

@@ -13,13 +13,13 @@
 class AppearanceSetting;
 class AppMenus;
 class AppState;
+class ClientFollow;
 class DefaultsStore;
 class DestinationRouter;
 class HeadlessNotifier;
 struct NotificationOpening;
 class QStackedWidget;
 class ShellCommands;
-class ShellRefresh;
 class TaskKeyMonitor;
 class WindowHandlers;
 class WindowSheets;
@@ -77,7 +77,7 @@ private:
     Workspace* m_workspace;
     AppMenus* m_menus;
     TaskKeyMonitor* m_keys;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     WindowSheets* m_sheets;
     WindowHandlers* m_handlers;
     QString m_screen;

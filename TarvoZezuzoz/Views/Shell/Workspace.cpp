@@ -7,7 +7,8 @@
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include "ProofViewers.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"
@@ -145,7 +146,7 @@ QWidget* sidebarWithFooter(ShellCommands& commands, QWidget* parent)
 
 Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, ConnectionBanner::WallClock now, QWidget* parent)
     : QWidget(parent), m_commands(commands), m_state(commands.state()),
-      m_refresh(new ShellRefresh(commands.state(), [this] { sync(); }, this))
+      m_refresh(followShellChanges(commands.state(), this, [this] { sync(); }))
 {
     setObjectName(QStringLiteral("workspace"));
     auto* backdrop = new Backdrop(this);
@@ -163,7 +164,7 @@ Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, Con
     // The sidebar's own shortcut, kept even while the menu bar is hidden.
     auto* toggleSidebar = new QShortcut(KeyboardShortcuts::of(PaletteAction::toggleSidebar), this);
     connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.windowLayout().toggleSidebar(); });
-    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ClientFollow::schedule);
     sync();
 }
 

@@ -13,6 +13,7 @@
 
 class AppearanceSetting;
 class AppState;
+class ClientFollow;
 class CommandPaletteView;
 class DestinationRouter;
 class LineStoppedBanner;
@@ -22,7 +23,6 @@ class HeadlessBanner;
 class HeadlessNotifier;
 class ScrimLayer;
 class ShellCommands;
-class ShellRefresh;
 class ToastStack;
 struct Transition;
 class ZezuzozStatusBar;
@@ -69,7 +69,7 @@ private:
 
     ShellCommands& m_commands;
     AppState& m_state;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     QHBoxLayout* m_columns = nullptr;
     QWidget* m_slab = nullptr;
     ZezuzozTopBar* m_topBar = nullptr;

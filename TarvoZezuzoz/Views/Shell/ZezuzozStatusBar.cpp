@@ -2,7 +2,8 @@
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -73,7 +74,7 @@ std::optional<QString> hostOf(const ZezuzozRecords& factory)
 
 ZezuzozStatusBar::ZezuzozStatusBar(ShellCommands& commands, WallClock now, QWidget* parent)
     : QWidget(parent), m_commands(commands), m_state(commands.state()), m_now(std::move(now)),
-      m_refresh(new ShellRefresh(commands.state(), [this] { rebuild(); }, this))
+      m_refresh(followShellChanges(commands.state(), this, [this] { rebuild(); }))
 {
     setObjectName(QStringLiteral("statusbar"));
     setFixedHeight(barHeight);

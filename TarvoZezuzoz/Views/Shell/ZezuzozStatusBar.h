@@ -19,9 +19,9 @@
 #include <optional>
 
 class AppState;
+class ClientFollow;
 class ZezuzozRecords;
 class ShellCommands;
-class ShellRefresh;
 
 class ZezuzozStatusBar final : public QWidget {
     Q_OBJECT
@@ -74,7 +74,7 @@ private:
     ShellCommands& m_commands;
     AppState& m_state;
     WallClock m_now;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     // The connection on the left; the usage and the word on the right, after the stretch.
     std::unique_ptr<KeyedWidgets> m_left;
     std::unique_ptr<KeyedWidgets> m_right;

@@ -4,7 +4,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozRecords.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Views/Shared/ShellChanges.h>
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Components/AppearanceButton.h>
@@ -78,7 +79,7 @@ QWidget* row(QWidget* parent, int spacing, std::initializer_list<QWidget*> items
 
 ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appearance, QWidget* parent)
     : QWidget(parent), m_commands(commands), m_state(commands.state()),
-      m_refresh(new ShellRefresh(commands.state(), [this] { rebuild(); }, this))
+      m_refresh(followShellChanges(commands.state(), this, [this] { rebuild(); }))
 {
     setObjectName(QStringLiteral("topbar"));
     setFixedHeight(barHeight);
@@ -149,7 +150,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_row->addSpacing(4);
     m_row->addWidget(m_newTask);
 
-    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ClientFollow::schedule);
     rebuild();
 }
 

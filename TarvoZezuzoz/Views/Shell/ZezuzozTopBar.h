@@ -12,9 +12,9 @@
 class AppearanceSetting;
 class AppState;
 class ChromeButton;
+class ClientFollow;
 class QHBoxLayout;
 class ShellCommands;
-class ShellRefresh;
 
 class ZezuzozTopBar final : public QWidget {
     Q_OBJECT
@@ -45,7 +45,7 @@ private:
 
     ShellCommands& m_commands;
     AppState& m_state;
-    ShellRefresh* m_refresh;
+    ClientFollow* m_refresh;
     QHBoxLayout* m_row;
     QWidget* m_leading = nullptr;
     ChromeButton* m_search;

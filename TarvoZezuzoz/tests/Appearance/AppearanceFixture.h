@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/tests/Appearance/Screens.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/SettledWindow.h>
 
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
@@ -76,10 +77,8 @@ protected:
     AppWindows& windows() override { return *m_windows; }
     void settleApp() override
     {
-        QCoreApplication::processEvents();
         if (m_window)
-            m_window->flush();
-        QCoreApplication::processEvents();
+            EXPECT_TRUE(tarvotest::settleWindow(*m_window)) << "the window comes to rest";
     }
     QWidget& keep(std::unique_ptr<QWidget> widget) override
     {

@@ -29,6 +29,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Road/SecretService.h>
 #include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
+#include <TarvoZezuzoz/tests/Support/SettledWindow.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ClientMessage.h>
@@ -194,9 +195,7 @@ bool screenHasLine(LiveTerminal& terminal, const std::string& line)
 // What the window shows at a step of the road, for a person to look at.
 void snap(MainWindow& window, const QString& step)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    window.flush();
+    EXPECT_TRUE(tarvotest::settleWindow(window)) << step.toStdString() << ": the window never came to rest";
     EXPECT_TRUE(window.grab().save(renderPath(QStringLiteral("Road-") + step))) << step.toStdString();
 }
 

@@ -4,7 +4,6 @@
 // with a client signed in to the fake factory. Views are found by object name.
 
 #include <TarvoZezuzoz/Platform/Appearance.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -13,6 +12,7 @@
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/SettledWindow.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Support/TextPrinting.h>
 
@@ -68,22 +68,8 @@ protected:
         return *m_appWindows;
     }
 
-    // Lets queued rebuilds run, then rebuilds what is still pending, until the views have made every
-    // call they asked for, the page area has no page coming and a pass of the event loop moves nothing:
-    // what a test then reads or renders is what a person sees.
-    void settle()
-    {
-        QCoreApplication::processEvents();
-        window().flush();
-        EXPECT_SOON(settled());
-        EXPECT_SOON(aPassMovesNothing()) << "the window's layout comes to rest";
-    }
-
-    bool settled()
-    {
-        auto* router = find<DestinationRouter>(QStringLiteral("router"));
-        return CoalescedCall::dueAnywhere() == 0 && (!router || !router->bringsPage());
-    }
+    // What a test then reads or renders is what a person sees.
+    void settle() { EXPECT_TRUE(tarvotest::settleWindow(window())) << "the window comes to rest"; }
 
     template <class T = QWidget>
     T* find(const QString& name)
@@ -138,23 +124,6 @@ protected:
     std::vector<QUrl> opened;
 
 private:
-    // Where each of the window's widgets is and whether it shows.
-    std::vector<std::pair<QRect, bool>> widgetPlaces()
-    {
-        std::vector<std::pair<QRect, bool>> places;
-        for (const QWidget* widget : window().findChildren<QWidget*>())
-            places.emplace_back(widget->geometry(), widget->isVisible());
-        return places;
-    }
-
-    // What one pass posts is laid out in the next: a layout at rest is one a pass leaves as it was.
-    bool aPassMovesNothing()
-    {
-        const std::vector<std::pair<QRect, bool>> before = widgetPlaces();
-        QCoreApplication::processEvents();
-        return widgetPlaces() == before;
-    }
-
     std::unique_ptr<ShellCommands> m_commands;
     std::unique_ptr<AppearanceSetting> m_appearance;
     std::unique_ptr<ThemeSwitcher> m_theme;

@@ -331,9 +331,9 @@ void StatisticsView::showFindings()
     if (m_section == "findings")
         return;
     m_section = "findings";
-    m_scroll->verticalScrollBar()->setValue(0);
     emit sectionChanged();
     refresh();
+    showTop();
 }
 
 void StatisticsView::showDashboard()
@@ -341,9 +341,16 @@ void StatisticsView::showDashboard()
     if (!m_section)
         return;
     m_section.reset();
-    m_scroll->verticalScrollBar()->setValue(0);
     emit sectionChanged();
     refresh();
+    showTop();
+}
+
+// A section opens at its top. Set after the switch: the switch hides the link that was clicked, and the
+// focus it held moves on into the section shown, whose scroll area then brings that widget into view.
+void StatisticsView::showTop()
+{
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void StatisticsView::setFindingsPage(QWidget* page)

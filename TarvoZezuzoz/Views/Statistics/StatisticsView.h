@@ -86,6 +86,7 @@ private:
     void request();
     void takeAnswer();
     void refresh();
+    void showTop();
     void bindDashboard(const Wire::StatsSummary& summary);
     void layOut(bool narrow);
     void scrollTo(const QString& name);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace appearancetest {
 namespace {
 
@@ -97,6 +100,19 @@ TEST_P(ScreenWidth, EveryPageFitsTheWidthOfItsPortAtTheMinimumSize)
         if (area->isVisible() && !scrollsSideways(*area))
             problems += overrunsOf(*area);
     EXPECT_TRUE(problems.isEmpty()) << row.screen->name << " " << scheme.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The findings open from their link at their own top, whatever the focus the link held on the
+// dashboard went on to in the page shown: their way back and their filters are in sight.
+TEST_F(AppearanceFixture, TheFindingsOpenAtTheirTopFromTheirLink)
+{
+    openApp(Appearance::light, QSize(MainWindow::minimumWidth, MainWindow::minimumHeight));
+    const auto findings = std::ranges::find(screens(), std::string("statistics findings"), &Screen::name);
+    ASSERT_NE(findings, screens().end());
+    ASSERT_TRUE(findings->open(*this));
+    const auto* scroll = window().findChild<QScrollArea*>(QStringLiteral("stats.scroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWidth, ::testing::ValuesIn(widthCases()),

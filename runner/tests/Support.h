@@ -41,7 +41,10 @@ inline std::string read_file(const fs::path& path) {
 
 inline void write_file(const fs::path& path, const std::string& contents) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+    file.close();
+    if (!file) ADD_FAILURE() << "could not write " << path << ": " << std::strerror(errno);
 }
 
 // Runs git in `dir` as a test committer, its output dropped; a failure fails the test.
@@ -113,10 +116,14 @@ protected:
     }
 
     // A stand-in program on PATH that appends its arguments to calls.log and runs `body` (shell).
+    // Put in place whole, by a rename: a runner already started may be starting the stand-in it replaces
+    // (its probes), and a program being started cannot be opened for writing.
     void stand_in(const std::string& name, const std::string& body = "exit 0") {
         const fs::path script = bin / name;
-        write_file(script, "#!/bin/sh\necho \"" + name + " $*\" >> \"" + (root / "calls.log").string() + "\"\n" + body + "\n");
-        fs::permissions(script, fs::perms(0755));
+        const fs::path part = bin / ("." + name + ".part");
+        write_file(part, "#!/bin/sh\necho \"" + name + " $*\" >> \"" + (root / "calls.log").string() + "\"\n" + body + "\n");
+        fs::permissions(part, fs::perms(0755));
+        fs::rename(part, script);
     }
 
     std::string calls() const { return read_file(root / "calls.log"); }
